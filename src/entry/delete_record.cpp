@@ -1,0 +1,6 @@
+// PENDING: the Delete command.
+#include "entry/delete_record.h"
+void DeleteCommand() {}
+void DeletePlayer() {}
+void DeleteCourse() {}
+void DeleteGame() {}

@@ -1,0 +1,3 @@
+// PENDING: the Update handicaps command.
+#include "handicap/update_command.h"
+void UpdateHandicapsCommand() {}

@@ -1,0 +1,4 @@
+// The Update handicaps command.
+#pragma once
+
+void UpdateHandicapsCommand();

@@ -1,0 +1,3 @@
+// PENDING: the List games command.
+#include "listing/list_games.h"
+void ListGamesCommand() {}

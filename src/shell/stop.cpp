@@ -1,0 +1,36 @@
+// Ending the program at once.
+#include "shell/stop.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "shell/console.h"
+
+namespace {
+StopHook Hook = nullptr;
+
+[[noreturn]] void EndWith(int code) {
+  if (Hook) Hook(code);
+  std::exit(code);
+}
+
+void RestoreTerminal() {
+  if (ConsoleBackEnd* backEnd = CurrentBackEnd()) backEnd->Shutdown();
+}
+}  // namespace
+
+void SetStopHook(StopHook hook) { Hook = hook; }
+
+void RuntimeErrorStop(int code, std::string_view place) {
+  RestoreTerminal();
+  std::string report = "Runtime error " + std::to_string(code) + " at " + std::string(place) + ".\n";
+  std::fputs(report.c_str(), stdout);
+  std::fflush(stdout);
+  EndWith(code);
+}
+
+void BreakStop(int exitCode) {
+  RestoreTerminal();
+  EndWith(exitCode);
+}

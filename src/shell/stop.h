@@ -1,0 +1,16 @@
+// Ending the program at once: the run-time error stop and the break key.
+// Both leave the terminal as it was found before anything is printed.
+#pragma once
+
+#include <string_view>
+
+// Prints "Runtime error N at PLACE." after the terminal is restored and
+// exits with code N.
+[[noreturn]] void RuntimeErrorStop(int code, std::string_view place);
+
+// Ends without saving (Ctrl-C, SIGTERM, SIGHUP) with the given exit code.
+[[noreturn]] void BreakStop(int exitCode);
+
+// Tests replace the exit with their own (which must not return either).
+using StopHook = void (*)(int code);
+void SetStopHook(StopHook hook);

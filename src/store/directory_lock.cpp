@@ -1,0 +1,3 @@
+// PENDING: the directory lock.
+#include "store/directory_lock.h"
+bool LockDataDirectory(std::string&) { return true; }

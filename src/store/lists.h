@@ -1,0 +1,30 @@
+// The three ordered lists, their orders, inserts and predicates on games.
+// The lists themselves (sentinels and counts) are program-wide state, see
+// shell/state.h; the operations here never change a count.
+#pragma once
+
+#include <cstdint>
+
+#include "store/records.h"
+
+// Upper-case copies (a-z only), compared byte by byte as unsigned; a proper
+// prefix sorts first.
+bool NameBefore(const Name12& a, const Name12& b);
+bool PlayerBefore(const PlayerRec& a, const PlayerRec& b);
+bool CourseBefore(const CourseRec& a, const CourseRec& b);
+bool GameBefore(const GameRec& a, const GameRec& b);
+
+// Each links rec in at its place in its list and reports its 1-based
+// position. Players and courses refuse an identical neighbour: inserted is
+// then false, rec is not linked and stays with the caller.
+void InsertPlayer(PlayerRec* rec, bool& inserted, std::int16_t& pos);
+void InsertCourse(CourseRec* rec, bool& inserted, std::int16_t& pos);
+void InsertGame(GameRec* rec, std::int16_t& pos);
+
+// Exact name equality, last names first.
+bool GameOfPlayer(const PlayerRec& player, const GameRec& game);
+// The game's date is the given date or later.
+bool GameOnOrAfter(const GameRec& game, const DateRec& date);
+
+// The largest number of records a list holds: the counts are 16-bit.
+inline constexpr std::int16_t MaxRecords = 32767;

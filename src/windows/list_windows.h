@@ -1,0 +1,38 @@
+// The three numbered list windows: their row formats, their redraws, the one
+// game-line formatter, and keeping a window right after an insert or delete.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "shell/state.h"
+#include "shell/text_stream.h"
+#include "store/records.h"
+
+inline constexpr int PlayerWindowHeight = 12;
+inline constexpr int CourseWindowHeight = 6;
+inline constexpr int GameWindowHeight = 5;
+inline constexpr int GameLineWidth = 70;
+
+std::string PlayerRow(int pos, const PlayerRec& player);  // 25 columns
+std::string CourseRow(int pos, const CourseRec& course);  // 22 columns
+std::string GameLineText(const GameRec& game);            // 70 columns
+// The 70 columns of a game; ends no line.
+void WriteGameLine(const TextStream& stream, const GameRec& game);
+
+// Each redraws every row of its window from FirstPos and Top, sets LastPos,
+// and leaves the prompt window current with its cursor where it was.
+void DrawPlayerWindow(ListWindow<PlayerRec>& window);
+void DrawCourseWindow(ListWindow<CourseRec>& window);
+void DrawGameWindow(ListWindow<GameRec>& window);
+
+// pos: the new record's position, after it was linked in and counted.
+void WindowAfterInsert(ListWindow<PlayerRec>& window, std::int16_t pos);
+void WindowAfterInsert(ListWindow<CourseRec>& window, std::int16_t pos);
+void WindowAfterInsert(ListWindow<GameRec>& window, std::int16_t pos);
+
+// pos: the position the removed record held; removed: already unlinked and
+// counted down, not yet freed.
+void WindowAfterDelete(ListWindow<PlayerRec>& window, std::int16_t pos, PlayerRec* removed);
+void WindowAfterDelete(ListWindow<CourseRec>& window, std::int16_t pos, CourseRec* removed);
+void WindowAfterDelete(ListWindow<GameRec>& window, std::int16_t pos, GameRec* removed);
