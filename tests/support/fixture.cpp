@@ -1,0 +1,82 @@
+// The common test fixture.
+#include "support/fixture.h"
+
+#include "shell/layout.h"
+#include "store/lists.h"
+
+void ConsoleTest::SetUp() {
+  InitState();
+  ResetConsole();
+  UseConsoleBackEnd(&Keys);
+}
+
+void ConsoleTest::TearDown() {
+  UseConsoleBackEnd(nullptr);
+  InitState();
+}
+
+void ConsoleTest::DrawStartScreen() {
+  SetWindow(1, 1, ScreenColumns, ScreenRows);
+  SetWhite();
+  DrawScreen();
+  SelectWindow(PromptPane);
+}
+
+std::string ConsoleTest::Row(int row) { return std::string(ScreenRowText(row)); }
+std::string ConsoleTest::PromptRow(int row) { return Row(9 + row).substr(1, 77); }
+std::string ConsoleTest::RowSpan(int row, int first, int width) {
+  return Row(row).substr(first - 1, width);
+}
+std::uint8_t ConsoleTest::AttrAt(int column, int row) {
+  return Screen.Cells[row - 1][column - 1].Attr;
+}
+
+PlayerRec* AddTestPlayer(std::string_view first, std::string_view last) {
+  auto* rec = new PlayerRec;
+  rec->FirstName = MakeName(first);
+  rec->LastName = MakeName(last);
+  bool inserted = false;
+  std::int16_t pos = 0;
+  InsertPlayer(rec, inserted, pos);
+  if (!inserted) {
+    delete rec;
+    return nullptr;
+  }
+  ++PlayerCount;
+  return rec;
+}
+
+CourseRec* AddTestCourse(std::string_view name, double rating) {
+  auto* rec = new CourseRec;
+  rec->Name = MakeName(name);
+  rec->Rating = DoubleToReal48(rating);
+  bool inserted = false;
+  std::int16_t pos = 0;
+  InsertCourse(rec, inserted, pos);
+  if (!inserted) {
+    delete rec;
+    return nullptr;
+  }
+  ++CourseCount;
+  return rec;
+}
+
+GameRec* AddTestGame(std::string_view first, std::string_view last, std::string_view course,
+                     int month, int day, int year, int score, double differential, int hcpStatus,
+                     int handicap) {
+  auto* rec = new GameRec;
+  rec->FirstName = MakeName(first);
+  rec->LastName = MakeName(last);
+  rec->CourseName = MakeName(course);
+  rec->Month = static_cast<std::int16_t>(month);
+  rec->Day = static_cast<std::int16_t>(day);
+  rec->Year = static_cast<std::int16_t>(year);
+  rec->Score = static_cast<std::int16_t>(score);
+  rec->Differential = DoubleToReal48(differential);
+  rec->HcpStatus = static_cast<std::uint8_t>(hcpStatus);
+  rec->Handicap = static_cast<std::int16_t>(handicap);
+  std::int16_t pos = 0;
+  InsertGame(rec, pos);
+  ++GameCount;
+  return rec;
+}

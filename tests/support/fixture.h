@@ -1,0 +1,39 @@
+// The common test fixture: clean program state, a blank console in the
+// queued-keys back end, and helpers to build lists and read the screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "shell/console.h"
+#include "shell/queued_keys.h"
+#include "shell/state.h"
+#include "store/records.h"
+
+struct ConsoleTest : ::testing::Test {
+  QueuedKeys Keys;
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // The screen as a user sees it, laid out like the program's start-up
+  // (frame, prompt window current), without loading any file.
+  void DrawStartScreen();
+
+  // Row text (1-based screen row), 80 columns, code page 437 bytes.
+  static std::string Row(int row);
+  // Row text of the prompt window's row (1 to 4), 77 columns.
+  static std::string PromptRow(int row);
+  // Columns [first, first+width) of a screen row.
+  static std::string RowSpan(int row, int first, int width);
+  static std::uint8_t AttrAt(int column, int row);
+};
+
+// Link records into the program-wide lists, counting them as the loader does.
+PlayerRec* AddTestPlayer(std::string_view first, std::string_view last);
+CourseRec* AddTestCourse(std::string_view name, double rating);
+GameRec* AddTestGame(std::string_view first, std::string_view last, std::string_view course,
+                     int month, int day, int year, int score, double differential,
+                     int hcpStatus = 0, int handicap = 0);
