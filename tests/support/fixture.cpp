@@ -1,6 +1,11 @@
 // The common test fixture.
 #include "support/fixture.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
 #include "shell/layout.h"
 #include "store/lists.h"
 
@@ -79,4 +84,18 @@ GameRec* AddTestGame(std::string_view first, std::string_view last, std::string_
   InsertGame(rec, pos);
   ++GameCount;
   return rec;
+}
+
+TempWorkDirectory::TempWorkDirectory() {
+  Previous = std::filesystem::current_path().string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "parvanta-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) std::abort();
+  Path = pattern;
+  std::filesystem::current_path(Path);
+}
+
+TempWorkDirectory::~TempWorkDirectory() {
+  std::filesystem::current_path(Previous);
+  std::error_code ignored;
+  std::filesystem::remove_all(Path, ignored);
 }

@@ -31,6 +31,17 @@ struct ConsoleTest : ::testing::Test {
   static std::uint8_t AttrAt(int column, int row);
 };
 
+// A fresh temporary directory made the working directory for the test's
+// lifetime, and removed with its files afterwards.
+struct TempWorkDirectory {
+  TempWorkDirectory();
+  ~TempWorkDirectory();
+  TempWorkDirectory(const TempWorkDirectory&) = delete;
+  TempWorkDirectory& operator=(const TempWorkDirectory&) = delete;
+  std::string Path;
+  std::string Previous;
+};
+
 // Link records into the program-wide lists, counting them as the loader does.
 PlayerRec* AddTestPlayer(std::string_view first, std::string_view last);
 CourseRec* AddTestCourse(std::string_view name, double rating);
