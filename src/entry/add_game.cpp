@@ -1,6 +1,141 @@
-// PENDING: the New game dialogue.
+// The New game dialogue: date, player, course and score, the differential,
+// the confirmation, and the last entry kept in the sentinels for repeats.
 #include "entry/add_game.h"
-void AddGame() {}
-bool EnterDate(DateRec&) { return false; }
-bool ChoosePlayer(GameRec&) { return false; }
-bool ChooseCourse(GameRec&, CourseRec*&) { return false; }
+
+#include <memory>
+#include <string>
+
+#include "entry/room.h"
+#include "shell/console.h"
+#include "shell/format.h"
+#include "shell/keyboard.h"
+#include "shell/state.h"
+#include "store/lists.h"
+#include "windows/list_windows.h"
+
+namespace {
+constexpr char Esc = 27;
+constexpr int PlayerColumn = 16, CourseColumn = 40, ScoreColumn = 54;
+
+enum class Answer { Accept, Cancel, ReEnter };
+
+bool ReadScore(GameRec& game) {
+  for (;;) {
+    WriteText("Score:  ");
+    std::int16_t value = 0;
+    bool valid = false;
+    if (!ReadNumber(value, valid)) return false;
+    game.Score = value == 0 ? GameList.Score : value;
+    if (valid) return true;
+  }
+}
+
+void WriteValuesRow(const GameRec& game) {
+  WriteText(FormatInt(game.Month, 2) + "/" + FormatInt(game.Day, 2) + "/" +
+            FormatInt(game.Year, 4));
+  GotoCell(PlayerColumn, CursorRow());
+  WriteText(PlayerFullName(game.FirstName, game.LastName));
+  GotoCell(CourseColumn, CursorRow());
+  WriteText(NameText(game.CourseName));
+  GotoCell(ScoreColumn, CursorRow());
+  WriteText(FormatInt(game.Score, 0));
+  NewLine();
+}
+
+// Shows the entry and asks; a wrong key writes the values row again.
+Answer ConfirmGame(const GameRec& game) {
+  WriteText(" Date");
+  GotoCell(PlayerColumn, CursorRow());
+  WriteText("Player");
+  GotoCell(CourseColumn, CursorRow());
+  WriteText("Course");
+  GotoCell(ScoreColumn, CursorRow());
+  WriteText("Score");
+  NewLine();
+  char key = 0;
+  for (;;) {
+    WriteValuesRow(game);
+    WriteText("Is this correct (Y/N)?  ");
+    key = GetKey();
+    NewLine();
+    if (key == Esc) return Answer::Cancel;
+    if (key == 'Y' || key == 'y') return Answer::Accept;
+    if (key == 'N' || key == 'n') break;
+    Beep();
+  }
+  for (;;) {
+    WriteText("Cancel or re-enter (C/R)?  ");
+    key = GetKey();
+    NewLine();
+    if (key == Esc || key == 'C' || key == 'c') return Answer::Cancel;
+    if (key == 'R' || key == 'r') return Answer::ReEnter;
+    Beep();
+  }
+}
+
+// Date, player, course and score into game; false on Esc.
+bool EnterGame(GameRec& game, CourseRec*& course) {
+  game.HcpStatus = HcpNotComputed;
+  DateRec date{game.Month, game.Day, game.Year};
+  bool entered = EnterDate(date);
+  game.Month = date.Month;
+  game.Day = date.Day;
+  game.Year = date.Year;
+  return entered && ChoosePlayer(game) && ChooseCourse(game, course) && ReadScore(game);
+}
+
+void RememberLastEntry(const GameRec& game, const CourseRec& course) {
+  GameList.Month = game.Month;
+  GameList.Day = game.Day;
+  GameList.Year = game.Year;
+  GameList.Score = game.Score;
+  PlayerList.FirstName = game.FirstName;
+  PlayerList.LastName = game.LastName;
+  CourseList.Name = game.CourseName;
+  CourseList.Rating = course.Rating;
+}
+}  // namespace
+
+void AddGame() {
+  if (!RoomForOneMore(GameCount, sizeof(GameRec), "Unable to add game -- insufficienct memory"))
+    return;
+  if (PlayerCount == 0) {
+    WriteText("Player list is empty");
+    NewLine();
+    Beep();
+    return;
+  }
+  if (CourseCount == 0) {
+    WriteText("Course list is empty");
+    NewLine();
+    Beep();
+    return;
+  }
+  if (RepeatAvailable) {
+    WriteText("To repeat value from last entry type ");
+    HighIntensity();
+    WriteText(RepeatMark);
+    NewLine();
+    LowIntensity();
+  }
+  // Released on every way out but the accepted one.
+  auto game = std::make_unique<GameRec>();
+  CourseRec* course = nullptr;
+  Answer answer = Answer::ReEnter;
+  while (answer == Answer::ReEnter) {
+    if (!EnterGame(*game, course)) return;
+    // Any score minus any rating fits: the rating's magnitude is within
+    // Real48's range, and a 16-bit score is far below its last place there.
+    game->Differential = DoubleToReal48(game->Score - Real48ToDouble(course->Rating));
+    answer = ConfirmGame(*game);
+  }
+  if (answer == Answer::Cancel) return;
+  GamesChanged = true;
+  RepeatAvailable = true;
+  std::int16_t pos = 0;
+  GameRec* rec = game.release();
+  InsertGame(rec, pos);
+  RememberLastEntry(*rec, *course);
+  ++GameCount;
+  WindowAfterInsert(GameWindow, pos);
+}

@@ -1,6 +1,119 @@
-// PENDING: the Delete command.
+// The Delete command: one player, course or game, chosen by the number its
+// list window shows, removed after a confirmation. The three deletions are
+// one procedure over a description of their list.
 #include "entry/delete_record.h"
-void DeleteCommand() {}
-void DeletePlayer() {}
-void DeleteCourse() {}
-void DeleteGame() {}
+
+#include <string>
+
+#include "shell/console.h"
+#include "shell/format.h"
+#include "shell/keyboard.h"
+#include "shell/state.h"
+#include "store/ring.h"
+#include "windows/list_windows.h"
+
+namespace {
+constexpr char Esc = 27;
+constexpr std::size_t GameNameWidth = 20;
+
+// Everything in which the three deletions differ.
+template <typename Rec>
+struct DeleteTarget {
+  const char* Noun;  // "Player", "Course", "Game"
+  Rec& List;
+  std::int16_t& Count;
+  ListWindow<Rec>& Window;
+  bool& Changed;
+  std::string (*Confirmation)(const Rec&);  // the text ConfirmEntry shows
+};
+
+// Asks for a number until it names a record; false on Esc.
+bool AskPosition(const std::string& noun, std::int16_t count, std::int16_t& pos) {
+  for (;;) {
+    WriteText(noun + " (number):  ");
+    Name12 text;
+    if (!EditLine(text)) return false;
+    std::int32_t n = 0;
+    bool valid = false;
+    ParseNumber(NameText(text), n, valid);
+    if (!valid) {
+      Beep();
+      continue;
+    }
+    if (n < 1 || n > count) {
+      WriteText(noun + " number out of range.");
+      NewLine();
+      Beep();
+      continue;
+    }
+    pos = static_cast<std::int16_t>(n);
+    return true;
+  }
+}
+
+template <typename Rec>
+void DeleteFrom(const DeleteTarget<Rec>& target) {
+  std::string noun = target.Noun;
+  if (target.Count == 0) {
+    WriteText(noun + " list is empty");
+    NewLine();
+    Beep();
+    return;
+  }
+  for (;;) {
+    std::int16_t pos = 0;
+    if (!AskPosition(noun, target.Count, pos)) return;
+    Rec* rec = RecordAt(target.List, pos);
+    ConfirmOutcome outcome = ConfirmEntry(target.Confirmation(*rec));
+    if (outcome == ConfirmOutcome::Cancel) return;
+    if (outcome == ConfirmOutcome::ReEnter) continue;
+    Unlink(rec);
+    --target.Count;
+    WindowAfterDelete(target.Window, pos, rec);
+    delete rec;
+    target.Changed = true;
+    return;
+  }
+}
+
+std::string PlayerConfirmation(const PlayerRec& player) {
+  return "Delete " + PlayerFullName(player.FirstName, player.LastName);
+}
+
+std::string CourseConfirmation(const CourseRec& course) {
+  return "Delete " + std::string(NameText(course.Name));
+}
+
+std::string GameConfirmation(const GameRec& game) {
+  return "Delete   " + FormatInt(game.Month, 2) + "/" + FormatInt(game.Day, 2) + "/" +
+         FormatInt(game.Year, 4) + "  " +
+         PlayerFullName(game.FirstName, game.LastName).substr(0, GameNameWidth) + "  " +
+         std::string(NameText(game.CourseName));
+}
+}  // namespace
+
+void DeleteCommand() {
+  WriteText("Delete player, course, game, or none (P/C/G/N):  ");
+  char answer = AskKey("PCGN");
+  static const char* const Echo[] = {"Player", "Course", "Game", "None"};
+  if (answer != Esc) WriteText(Echo[std::string_view("PCGN").find(answer)]);
+  NewLine();
+  if (answer == 'P') DeletePlayer();
+  if (answer == 'C') DeleteCourse();
+  if (answer == 'G') DeleteGame();
+}
+
+void DeletePlayer() {
+  DeleteFrom(DeleteTarget<PlayerRec>{"Player", PlayerList, PlayerCount, PlayerWindow,
+                                     PlayersChanged, PlayerConfirmation});
+}
+
+void DeleteCourse() {
+  DeleteFrom(DeleteTarget<CourseRec>{"Course", CourseList, CourseCount, CourseWindow,
+                                     CoursesChanged, CourseConfirmation});
+}
+
+void DeleteGame() {
+  DeleteFrom(DeleteTarget<GameRec>{"Game", GameList, GameCount, GameWindow, GamesChanged,
+                                   GameConfirmation});
+}

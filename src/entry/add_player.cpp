@@ -1,0 +1,31 @@
+// The New player dialogue.
+#include <string>
+
+#include "entry/add_record.h"
+#include "entry/link_new.h"
+#include "entry/room.h"
+#include "shell/state.h"
+#include "store/lists.h"
+
+void AddPlayer() {
+  if (!RoomForOneMore(PlayerCount, sizeof(PlayerRec),
+                      "Unable to add player -- insufficienct memory"))
+    return;
+  for (;;) {
+    Name12 first, last;
+    WriteText("Player's first name:  ");
+    if (!EditLine(first)) return;
+    WriteText("Player's last name:  ");
+    if (!EditLine(last)) return;
+    if (first.Len == 0 && last.Len == 0) return;
+    std::string shown = PlayerFullName(first, last);
+    ConfirmOutcome outcome = ConfirmEntry(shown);
+    if (outcome == ConfirmOutcome::Cancel) return;
+    if (outcome == ConfirmOutcome::ReEnter) continue;
+    auto* rec = new PlayerRec;
+    rec->FirstName = first;
+    rec->LastName = last;
+    LinkNewRecord(rec, InsertPlayer, PlayerCount, PlayersChanged, PlayerWindow, shown, "player");
+    return;
+  }
+}

@@ -1,0 +1,48 @@
+// Entering a date part by part: month, day and year, each repeated until it
+// is acceptable. 0 (or the repeat mark) takes the last game entry's part.
+#include "entry/add_game.h"
+#include "shell/console.h"
+#include "shell/keyboard.h"
+#include "shell/state.h"
+
+namespace {
+int MonthLength(int month) {
+  switch (month) {
+    case 4: case 6: case 9: case 11: return 30;
+    case 2: return 29;  // in every year: the year plays no part
+    default: return 31;
+  }
+}
+
+// Writes prompt and reads a number into part until the text is valid; 0
+// takes last. False on Esc.
+bool ReadDatePart(const char* prompt, std::int16_t last, std::int16_t& part) {
+  for (;;) {
+    WriteText(prompt);
+    std::int16_t value = 0;
+    bool valid = false;
+    if (!ReadNumber(value, valid)) return false;
+    part = value == 0 ? last : value;
+    if (valid) return true;
+  }
+}
+}  // namespace
+
+bool EnterDate(DateRec& date) {
+  WriteText("Date");
+  NewLine();
+  for (;;) {
+    if (!ReadDatePart("Month:  ", GameList.Month, date.Month)) return false;
+    if (date.Month >= 1 && date.Month <= 12) break;
+    Beep();
+  }
+  for (;;) {
+    if (!ReadDatePart("Day:  ", GameList.Day, date.Day)) return false;
+    if (date.Day < 1) continue;  // no bell for this one
+    if (date.Day <= MonthLength(date.Month)) break;
+    Beep();
+  }
+  if (!ReadDatePart("Year:  ", GameList.Year, date.Year)) return false;
+  if (date.Year >= 0 && date.Year <= 99) date.Year = static_cast<std::int16_t>(date.Year + 1900);
+  return true;
+}

@@ -1,0 +1,34 @@
+// The last step the New player and New course dialogues share: link the
+// confirmed record in, or refuse it as a duplicate of its neighbour.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "shell/console.h"
+#include "shell/keyboard.h"
+#include "windows/list_window.h"
+#include "windows/list_windows.h"
+
+// Inserted: counts the record, sets the list's changed flag and keeps its
+// window in step. A duplicate: writes "<shown> is already in the <list>
+// list", ends the line, beeps and releases the record; nothing changes.
+template <typename Rec>
+void LinkNewRecord(Rec* rec, void (*insert)(Rec*, bool&, std::int16_t&), std::int16_t& count,
+                   bool& changed, ListWindow<Rec>& window, std::string_view shown,
+                   std::string_view listName) {
+  bool inserted = false;
+  std::int16_t pos = 0;
+  insert(rec, inserted, pos);
+  if (inserted) {
+    ++count;
+    changed = true;
+    WindowAfterInsert(window, pos);
+    return;
+  }
+  WriteText(std::string(shown) + " is already in the " + std::string(listName) + " list");
+  NewLine();
+  Beep();
+  delete rec;
+}
