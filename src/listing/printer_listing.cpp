@@ -1,0 +1,86 @@
+// The printed listing: the page layout, the walk over the listed games and
+// the report of a job that could not be sent.
+#include "listing/printer_listing.h"
+
+#include <string>
+
+#include "shell/console.h"
+#include "shell/format.h"
+#include "shell/keyboard.h"
+#include "shell/printer.h"
+#include "shell/state.h"
+#include "store/lists.h"
+#include "windows/list_windows.h"
+
+namespace {
+// The longest message that still leaves the cursor on its own row of the
+// 77-column prompt window.
+constexpr std::size_t MessageWidth = 76;
+
+void WriteHeadedPageStart() {
+  for (int i = 0; i < 4; ++i) PrinterNewLine();
+  PrinterStream.Write(ListingHeading());
+  PrinterNewLine();
+  PrinterNewLine();
+}
+
+// A failed job is a problem the user can fix (paper, queue, scheduler): it
+// is reported and the program carries on, so no unsaved change is lost.
+void ReportUnsentJob(const std::string& reason) {
+  std::string message = "Listing not printed: " + reason;
+  for (char& ch : message)
+    if (ch < 32 || ch > 126) ch = '?';
+  if (message.size() > MessageWidth) message.resize(MessageWidth);
+  WriteText(message);
+  NewLine();
+  Beep();
+}
+}  // namespace
+
+std::string ListingHeading() {
+  return PadLeft("Date", 12) + PadLeft("Player", 14) + PadLeft("Course", 20) +
+         PadLeft("Score", 9) + PadLeft("Diff", 8) + PadLeft("H'cap", 9);
+}
+
+bool PrinterAvailable() {
+  if (ProbePrinter()) return true;
+  WriteText("Printer is not available");
+  NewLine();
+  Beep();
+  return false;
+}
+
+void NextListedGame(GameRec*& game, const PlayerRec& player, bool allPlayers) {
+  game = game->Next;
+  if (allPlayers) return;
+  while (game != &GameList && !GameOfPlayer(player, *game)) game = game->Next;
+}
+
+void PrintGameListing(const PlayerRec& player, const DateRec& date, bool fromBeginning,
+                      bool allPlayers) {
+  int printed = 0;
+  bool headed = false;
+  bool started = fromBeginning;
+  GameRec* game = &GameList;
+  bool atEnd = false;
+  do {
+    NextListedGame(game, player, allPlayers);
+    atEnd = game == &GameList;
+    if (!started && !atEnd) started = GameOnOrAfter(*game, date);
+    if (atEnd || !started) continue;
+    if (printed % PrinterPageLines == 0) {
+      WriteHeadedPageStart();
+      headed = true;
+    }
+    ++printed;
+    PrinterStream.Write(FormatInt(printed, 3));
+    PrinterStream.Write(". ");
+    WriteGameLine(PrinterStream, *game);
+    PrinterNewLine();
+    if (printed % PrinterPageLines == 0 && headed) PrinterFormFeed();
+  } while (!atEnd);
+  if (printed % PrinterPageLines != 0) PrinterFormFeed();
+
+  std::string reason;
+  if (!FinishPrinterJob(reason)) ReportUnsentJob(reason);
+}

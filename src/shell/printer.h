@@ -1,0 +1,27 @@
+// The printer: one print job per listing, sent to the default CUPS
+// destination. PrinterStream gathers the listing's bytes in memory; the
+// probe opens the job (its blank is the job's first byte) and the finish
+// step sends the whole job at once. Only this module talks to CUPS.
+#pragma once
+
+#include <string>
+
+#include "shell/text_stream.h"
+
+// Appends to the job the probe opened.
+extern const TextStream PrinterStream;
+
+// A printer line end (carriage return, line feed) and a page end (form feed).
+void PrinterNewLine();
+void PrinterFormFeed();
+
+// Finds the default destination and checks that it takes jobs. On success
+// opens a fresh job holding one blank and gives true; false when there is no
+// default destination, the scheduler cannot be reached, or the destination
+// rejects jobs.
+bool ProbePrinter();
+
+// Sends the job the probe opened as one print job, and empties it. False
+// when the job could not be sent; reason then tells why.
+bool FinishPrinterJob(std::string& reason);
+
