@@ -1,0 +1,67 @@
+// The handicap rule, and one player's update through the shared window.
+#include "handicap/handicap_rule.h"
+
+#include <cmath>
+
+#include "shell/console.h"
+#include "shell/keyboard.h"
+#include "shell/state.h"
+#include "store/lists.h"
+#include "store/real48.h"
+#include "store/ring.h"
+
+int LowestUsed(int c) {
+  if (c >= WindowCapacity) return 10;
+  if (c >= 17) return c - 10;
+  if (c >= 5) return (c - 3) / 2;
+  return 0;
+}
+
+std::uint8_t StatusFor(int c) {
+  if (c >= WindowCapacity) return HcpFromTwenty;
+  if (c >= 5) return HcpFromFewer;
+  return HcpTooFewGames;
+}
+
+void ApplyHandicapRule(const DiffWindow& window, GameRec& game) {
+  static const double factor = Real48ToDouble(HandicapFactor);
+  int c = window.EntryCount;
+  game.HcpStatus = StatusFor(c);
+  int n = LowestUsed(c);
+  if (n > 0) {
+    double sum = 0.0;
+    for (int i = 1; i <= n; ++i) sum += Real48ToDouble(window.Diff[i]);
+    // std::round takes halves away from zero. Differentials come from any
+    // rating the user typed, so a product beyond 16 bits is held at the limit
+    // instead of being converted out of range.
+    double rounded = std::round(sum / n * factor);
+    if (rounded > INT16_MAX) rounded = INT16_MAX;
+    if (rounded < INT16_MIN) rounded = INT16_MIN;
+    game.Handicap = static_cast<std::int16_t>(rounded);
+  }
+  GamesChanged = true;
+}
+
+void UpdatePlayerHandicaps(DiffWindow& window, const PlayerRec& player) {
+  std::int16_t k = ComputedPrefixLength(player);
+  if (k == -1) return;
+  GameRec* game = nullptr;
+  PreloadWindow(window, player, k, game);
+  AddDifferential(window, Real48{});  // sorts the preloaded window
+  ApplyHandicapRule(window, *game);
+  for (GameRec* later = game->Next; later != &GameList; later = later->Next) {
+    if (!GameOfPlayer(player, *later)) continue;
+    AddDifferential(window, later->Differential);
+    ApplyHandicapRule(window, *later);
+  }
+}
+
+void UpdatePlayerByNumber(DiffWindow& window, std::int32_t number) {
+  if (number >= 1 && number <= PlayerCount) {
+    UpdatePlayerHandicaps(window, *RecordAt(PlayerList, number));
+    return;
+  }
+  NewLine();
+  WriteText("Player number out of range");
+  Beep();
+}

@@ -1,0 +1,30 @@
+// The handicap rule and the recomputation of one player's, a numbered
+// player's or every player's games from their first uncomputed game on.
+#pragma once
+
+#include <cstdint>
+
+#include "handicap/diff_window.h"
+#include "store/records.h"
+
+// How many of the lowest differentials the rule averages for c entries
+// (0 when there are too few games), and the status that goes with it.
+int LowestUsed(int c);
+std::uint8_t StatusFor(int c);
+
+// window holds the game's differential and its player's games before it (up
+// to 20 in all). Sets the game's HcpStatus, its Handicap unless the status is
+// 1, and GamesChanged.
+void ApplyHandicapRule(const DiffWindow& window, GameRec& game);
+
+// Recomputes the player's games from the first with HcpStatus 0 to the last.
+// A player with no uncomputed game changes nothing.
+void UpdatePlayerHandicaps(DiffWindow& window, const PlayerRec& player);
+
+// number: a player's position as the player window shows it. Outside 1 to
+// PlayerCount: a line end, "Player number out of range" and a beep.
+void UpdatePlayerByNumber(DiffWindow& window, std::int32_t number);
+
+// The same results, game by game, as UpdatePlayerHandicaps for each player in
+// PlayerList order, in one walk of GameList (see all_players.cpp).
+void UpdateAllHandicaps(DiffWindow& window);
