@@ -7,7 +7,7 @@
 Name12 MakeName(std::string_view text) {
   Name12 name;
   name.Len = static_cast<std::uint8_t>(std::min<std::size_t>(text.size(), NameCapacity));
-  std::memcpy(name.Ch, text.data(), name.Len);
+  if (name.Len > 0) std::memcpy(name.Ch, text.data(), name.Len);
   return name;
 }
 
