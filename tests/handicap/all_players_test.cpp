@@ -1,0 +1,89 @@
+// Every player's update in one walk gives, game by game, what updating each
+// player in PlayerList order gives.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "handicap/handicap_rule.h"
+#include "store/lists.h"
+#include "support/fixture.h"
+
+namespace {
+struct AllPlayersTest : ConsoleTest {};
+
+using GameState = std::tuple<int, int>;  // HcpStatus, Handicap
+
+// Players and games drawn from a few names that differ only in letter case,
+// some games of no listed player (a deleted one), players without games, and
+// every status. Every third seed starts with Ann Lee, ann Lee and Ann Lee
+// again, which the duplicate test lets in twice.
+void BuildLists(unsigned seed) {
+  InitState();
+  std::mt19937 rng(seed);
+  auto pick = [&](auto& pool) { return pool[rng() % std::size(pool)]; };
+  const char* firsts[] = {"Ann", "ann", "ANN", "Bob"};
+  const char* lasts[] = {"Lee", "lee", "Ray"};
+  const char* courses[] = {"Oak", "oak", "Elm"};
+  if (seed % 3 == 0) {
+    AddTestPlayer("Ann", "Lee");
+    AddTestPlayer("ann", "Lee");
+    AddTestPlayer("Ann", "Lee");
+  }
+  int players = static_cast<int>(rng() % 8);
+  for (int i = 0; i < players; ++i) AddTestPlayer(pick(firsts), pick(lasts));
+  int games = static_cast<int>(rng() % 160);
+  const char* gone[] = {"Cy", "Dee"};
+  for (int i = 0; i < games; ++i) {
+    bool deleted = rng() % 10 == 0;
+    int status = rng() % 3 == 0 ? 0 : static_cast<int>(rng() % 4);
+    AddTestGame(deleted ? pick(gone) : pick(firsts), pick(lasts), pick(courses),
+                static_cast<int>(rng() % 12 + 1), static_cast<int>(rng() % 28 + 1),
+                static_cast<int>(1990 + rng() % 6), 80, static_cast<int>(rng() % 41) * 0.5 - 5.0,
+                status, static_cast<int>(rng() % 30));
+  }
+}
+
+std::vector<GameState> Snapshot() {
+  std::vector<GameState> out;
+  for (GameRec* g = GameList.Next; g != &GameList; g = g->Next) out.emplace_back(g->HcpStatus, g->Handicap);
+  return out;
+}
+
+TEST_F(AllPlayersTest, SameAsEachPlayerInTurn) {
+  int changedRuns = 0, duplicateRuns = 0;
+  for (unsigned seed = 1; seed <= 300; ++seed) {
+    SCOPED_TRACE(seed);
+    BuildLists(seed);
+    std::vector<GameState> before = Snapshot();
+    UpdateAllHandicaps(HandicapWindow);
+    std::vector<GameState> together = Snapshot();
+    bool togetherChanged = GamesChanged;
+
+    BuildLists(seed);
+    ASSERT_EQ(Snapshot(), before);
+    for (PlayerRec* p = PlayerList.Next; p != &PlayerList; p = p->Next)
+      UpdatePlayerHandicaps(HandicapWindow, *p);
+    ASSERT_EQ(together, Snapshot());
+    ASSERT_EQ(togetherChanged, GamesChanged);
+
+    if (together != before) ++changedRuns;
+    if (seed % 3 == 0 && PlayerCount >= 3) ++duplicateRuns;
+  }
+  EXPECT_GT(changedRuns, 150);  // the lists do exercise the update
+  EXPECT_GT(duplicateRuns, 50);
+}
+
+TEST_F(AllPlayersTest, GamesOfNoListedPlayerAndComputedPlayersStayAlone) {
+  AddTestPlayer("Ann", "Lee");
+  for (int i = 0; i < 6; ++i) {
+    AddTestGame("Ann", "Lee", "Oak", 1, 1, 1990 + i, 80, 3.0, 3, 9);
+    AddTestGame("ann", "Lee", "Oak", 1, 1, 1990 + i, 80, 3.0, 0, 9);  // no such player
+  }
+  UpdateAllHandicaps(HandicapWindow);
+  EXPECT_FALSE(GamesChanged);
+  for (GameRec* g = GameList.Next; g != &GameList; g = g->Next)
+    EXPECT_EQ(GameState(g->HcpStatus, g->Handicap), GameState(g->FirstName.Ch[0] == 'A' ? 3 : 0, 9));
+}
+}  // namespace
