@@ -13,8 +13,6 @@
 #include "store/ring.h"
 
 namespace {
-constexpr char Esc = 27;
-
 enum class Choice { Number, All, None };
 
 // Asks until the answer is a number, A or N; false on Esc.
