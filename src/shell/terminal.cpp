@@ -234,12 +234,14 @@ bool IsUtf8Locale() {
 
 // Sanitizer builds: a failed newterm keeps a terminal description that
 // curses never frees; that leak is the library's, not ours.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
-#define __SANITIZE_ADDRESS__ 1
-#endif
-#endif
 #if defined(__SANITIZE_ADDRESS__)
+#define PARVANTA_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PARVANTA_LEAK_CHECKS 1
+#endif
+#endif
+#ifdef PARVANTA_LEAK_CHECKS
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libtinfo.so\nleak:libncursesw.so\n";
 }

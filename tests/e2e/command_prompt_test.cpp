@@ -109,6 +109,7 @@ TEST_F(SessionTest, ExtendedKeysAtThePromptLeaveItWaiting) {
   ASSERT_TRUE(StartProgram());
   std::string promptRow = RowText(Program, 13);
   SendExtendedKeys(Program);
+  WaitForQuiet(Program, 150);
   EXPECT_TRUE(Running(Program));
   EXPECT_EQ(RowText(Program, 13), promptRow);
   ExpectCursor(Program, 5, 13);
@@ -125,6 +126,7 @@ TEST_F(SessionTest, EveryOtherKeyAtTheQuitQuestionAsksAgain) {
     ASSERT_TRUE(TypeAndBeep(Typed(code))) << "key code " << code;
   }
   SendExtendedKeys(Program);  // Alt+y among them: it must not quit
+  WaitForQuiet(Program, 150);
   EXPECT_TRUE(Running(Program));
   EXPECT_EQ(FrameDifferences(Program), "");
   // The question still waits at the foot of the prompt window.
