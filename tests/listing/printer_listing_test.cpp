@@ -197,13 +197,12 @@ TEST_F(PrinterListingTest, TextFilterMakesOneSheetPerListingPage) {
   }
 }
 
-// Without a scheduler of its own each test points the client elsewhere.
+// Each test points the client at a scheduler that cannot print: none at
+// all, or one without a default destination.
 struct NoPrinterTest : ConsoleTest {
   PrivateCupsd Cupsd;
   void SetUp() override {
     ConsoleTest::SetUp();
-    std::string reason;
-    if (!CupsdInstalled(reason)) GTEST_SKIP() << reason;
     DrawStartScreen();
     AddTestPlayer("Ann", "Lee");
     AddDatedGames("Ann", "Lee", 3);
@@ -228,6 +227,7 @@ TEST_F(NoPrinterTest, NoSchedulerRunning) {
 
 TEST_F(NoPrinterTest, NoDefaultDestination) {
   std::string reason;
+  if (!CupsdInstalled(reason)) GTEST_SKIP() << reason;
   ASSERT_TRUE(StartPrivateCupsd(Cupsd, reason)) << reason;
   std::string output = Cupsd.Dir + "/pass.out";
   ASSERT_TRUE(AddQueue(Cupsd, "pass", QueueKind::PassThrough, output, reason)) << reason;
