@@ -44,6 +44,14 @@ struct AddGameTest : EntryTest {
     AddGame();
     EXPECT_EQ(Keys.ReadsPastEnd, 0) << keys;
   }
+  // Runs one dialogue that must end on its own and checks its last lines
+  // and its bells.
+  void RunExpecting(const std::string& keys, const Lines& tail, int bells) {
+    Keys.Bells = 0;
+    Run(keys);
+    EXPECT_EQ(PromptTail(static_cast<int>(tail.size())), tail) << keys;
+    EXPECT_EQ(Keys.Bells, bells) << keys;
+  }
   static GameRec& Game(int n) { return *RecordAt(GameList, n); }
 };
 
@@ -111,16 +119,10 @@ TEST_F(AddGameTest, FirstGameHasNoHintAndRefusesRepeats) {
   EXPECT_EQ(PromptTail(2), (Lines{"Date", "Month:"}));
   EXPECT_EQ(TrimRight(PromptRow(1)), "Date");  // nothing before it
   // "/" is no number yet, and 0 names no player or course yet.
-  Keys.Bells = 0;
-  Run("/\r5\r3\r88\r0\r\x1b");
-  EXPECT_EQ(PromptTail(3), (Lines{"Player (number):  0", "Player number out of range.",
-                                  "Player (number):"}));
-  EXPECT_EQ(Keys.Bells, 2);
-  Keys.Bells = 0;
-  Run("5\r3\r88\r1\r/\r0\r\x1b");
-  EXPECT_EQ(PromptTail(3), (Lines{"Course (number):  0", "Course number out of range.",
-                                  "Course (number):"}));
-  EXPECT_EQ(Keys.Bells, 2);
+  RunExpecting("/\r5\r3\r88\r0\r\x1b",
+               {"Player (number):  0", "Player number out of range.", "Player (number):"}, 2);
+  RunExpecting("5\r3\r88\r1\r/\r0\r\x1b",
+               {"Course (number):  0", "Course number out of range.", "Course (number):"}, 2);
   EXPECT_EQ(GameCount, 0);
   EXPECT_FALSE(RepeatAvailable);
 }
@@ -128,26 +130,21 @@ TEST_F(AddGameTest, FirstGameHasNoHintAndRefusesRepeats) {
 TEST_F(AddGameTest, OutOfRangeNumbersAreRefusedWithTheirMessage) {
   struct Case {
     const char* Keys;
-    const char* Message;
+    const char* Noun;
   };
   const Case cases[] = {
-      {"5\r3\r88\r3\r", "Player number out of range."},
-      {"5\r3\r88\r-1\r", "Player number out of range."},
-      {"5\r3\r88\r1\r3\r", "Course number out of range."},
-      {"5\r3\r88\r1\r-2\r", "Course number out of range."},
+      {"5\r3\r88\r3\r", "Player"},
+      {"5\r3\r88\r-1\r", "Player"},
+      {"5\r3\r88\r1\r3\r", "Course"},
+      {"5\r3\r88\r1\r-2\r", "Course"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.Keys);
-    Keys.Bells = 0;
-    Run(std::string(c.Keys) + "\x1b");
-    EXPECT_EQ(PromptTail(2)[0], c.Message);
-    EXPECT_EQ(Keys.Bells, 1);
+    std::string noun = c.Noun;
+    RunExpecting(std::string(c.Keys) + "\x1b",
+                 {noun + " number out of range.", noun + " (number):"}, 1);
   }
   // Text that is no number beeps without a message.
-  Keys.Bells = 0;
-  Run("5\r3\r88\rx\r\x1b");
-  EXPECT_EQ(PromptTail(2), (Lines{"Player (number):  x", "Player (number):"}));
-  EXPECT_EQ(Keys.Bells, 1);
+  RunExpecting("5\r3\r88\rx\r\x1b", {"Player (number):  x", "Player (number):"}, 1);
   EXPECT_EQ(GameCount, 0);
 }
 
@@ -214,11 +211,10 @@ TEST_F(AddGameTest, ReEnterAsksEveryValueAnewFromTheDate) {
   EXPECT_EQ(PromptTail(3), (Lines{"Cancel or re-enter (C/R)?", "Date", "Month:"}));
   EXPECT_EQ(Keys.Bells, 1);
   // A wrong key asks the second question again.
-  Keys.Bells = 0;
-  Run("5\r3\r88\r1\r2\r80\rnx\x1b");
-  EXPECT_EQ(PromptTail(3), (Lines{"Is this correct (Y/N)?", "Cancel or re-enter (C/R)?",
-                                  "Cancel or re-enter (C/R)?"}));
-  EXPECT_EQ(Keys.Bells, 1);
+  RunExpecting("5\r3\r88\r1\r2\r80\rnx\x1b",
+               {"Is this correct (Y/N)?", "Cancel or re-enter (C/R)?",
+                "Cancel or re-enter (C/R)?"},
+               1);
   EXPECT_EQ(GameCount, 0);
   Run("5\r3\r88\r1\r2\r80\rnr6\r4\r1999\r2\r1\r77\ry");
   ASSERT_EQ(GameCount, 1);

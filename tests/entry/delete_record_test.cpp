@@ -188,4 +188,19 @@ TEST_F(DeleteTest, WindowFollowsTheDeletedRecord) {
   EXPECT_EQ(CourseCount, 7);
   EXPECT_EQ(NameText(CourseWindow.Top->Name), "D");
 }
+TEST_F(DeleteTest, ListScrollsWhileTheNumberIsTyped) {
+  for (char c = 'A'; c < 'A' + 13; ++c) AddTestPlayer("", std::string(1, c));
+  ShowLists();
+  // Scroll down to bring player 13 into view in the middle of the entry.
+  Keys.Type("1");
+  Keys.Extended(ScanDown);
+  Keys.Type("3\r");
+  Keys.Type("y");
+  DeletePlayer();
+  EXPECT_EQ(Keys.ReadsPastEnd, 0);
+  EXPECT_EQ(PromptTail(2), (Lines{"Player (number):  13", "Delete  M.  Is this correct (Y/N)?"}));
+  EXPECT_EQ(PlayerCount, 12);
+  EXPECT_EQ(PlayerWindow.FirstPos, 2);
+  EXPECT_EQ(RowSpan(8, 29, 25), " ........................");  // where player 13 stood
+}
 }  // namespace
