@@ -23,8 +23,8 @@ void BuildLists(unsigned seed) {
   InitState();
   std::mt19937 rng(seed);
   auto pick = [&](auto& pool) { return pool[rng() % std::size(pool)]; };
-  const char* firsts[] = {"Ann", "ann", "ANN", "Bob"};
-  const char* lasts[] = {"Lee", "lee", "Ray"};
+  const char* firsts[] = {"Ann", "ann", "Bob"};
+  const char* lasts[] = {"Lee", "LEE"};
   const char* courses[] = {"Oak", "oak", "Elm"};
   if (seed % 3 == 0) {
     AddTestPlayer("Ann", "Lee");
@@ -33,15 +33,20 @@ void BuildLists(unsigned seed) {
   }
   int players = static_cast<int>(rng() % 8);
   for (int i = 0; i < players; ++i) AddTestPlayer(pick(firsts), pick(lasts));
-  int games = static_cast<int>(rng() % 160);
+  // Games before a year drawn for the list are mostly computed, later ones
+  // often not, so that first uncomputed games come both early and after
+  // long computed histories.
+  int games = static_cast<int>(rng() % 400);
+  int computedUntil = static_cast<int>(1990 + rng() % 7);
   const char* gone[] = {"Cy", "Dee"};
   for (int i = 0; i < games; ++i) {
     bool deleted = rng() % 10 == 0;
-    int status = rng() % 3 == 0 ? 0 : static_cast<int>(rng() % 4);
+    int year = static_cast<int>(1990 + rng() % 6);
+    int status = year < computedUntil ? (rng() % 50 == 0 ? 0 : static_cast<int>(1 + rng() % 3))
+                                      : (rng() % 3 == 0 ? 0 : static_cast<int>(rng() % 4));
     AddTestGame(deleted ? pick(gone) : pick(firsts), pick(lasts), pick(courses),
-                static_cast<int>(rng() % 12 + 1), static_cast<int>(rng() % 28 + 1),
-                static_cast<int>(1990 + rng() % 6), 80, static_cast<int>(rng() % 41) * 0.5 - 5.0,
-                status, static_cast<int>(rng() % 30));
+                static_cast<int>(rng() % 12 + 1), static_cast<int>(rng() % 28 + 1), year, 80,
+                static_cast<int>(rng() % 41) * 0.5 - 5.0, status, static_cast<int>(rng() % 30));
   }
 }
 
