@@ -1,6 +1,7 @@
 // Signal handlers for the terminal back end.
 #include "shell/signals.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,12 +15,18 @@ struct termios SavedModes;
 bool ModesSaved = false;
 char CrashBytes[256];
 volatile sig_atomic_t CrashLength = 0;
+int WakeFds[2] = {-1, -1};
 
 constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 void OnStop(int signo) {
   if (StopSignal == 0) StopSignal = signo;
+  if (WakeFds[1] >= 0) {
+    char byte = 1;
+    ssize_t ignored = write(WakeFds[1], &byte, 1);
+    (void)ignored;
+  }
 }
 
 // Only async-signal-safe calls: tcsetattr, write, raise.
@@ -40,6 +47,7 @@ void OnCrash(int signo) {
 void InstallSignalHandlers(int fd) {
   TerminalFd = fd;
   ModesSaved = tcgetattr(fd, &SavedModes) == 0;
+  if (WakeFds[0] < 0 && pipe2(WakeFds, O_NONBLOCK | O_CLOEXEC) != 0) WakeFds[0] = WakeFds[1] = -1;
 
   struct sigaction stop {};
   stop.sa_handler = OnStop;
@@ -62,6 +70,8 @@ void SetCrashRestoreSequence(std::string_view bytes) {
 }
 
 int PendingStopSignal() { return StopSignal; }
+
+int StopSignalFd() { return WakeFds[0]; }
 
 void RestoreSavedModes() {
   if (ModesSaved) tcsetattr(TerminalFd, TCSANOW, &SavedModes);

@@ -18,6 +18,9 @@ void SetCrashRestoreSequence(std::string_view bytes);
 
 // The stop signal that has arrived, or 0.
 int PendingStopSignal();
+// Becomes readable when a stop signal arrives, so a wait for the terminal
+// can wait for both (closes the gap between a check and a blocking read).
+int StopSignalFd();
 
 // Puts back the modes saved by InstallSignalHandlers (a no-op before).
 void RestoreSavedModes();

@@ -143,13 +143,9 @@ int FromCharacter(wint_t ch) {
 // terminal description does not know (Alt+x, Shift+Up on some terminals):
 // it is taken whole as one unknown key, so no junk reaches a prompt.
 int AfterEscape() {
-  timeout(0);
   wint_t ch = 0;
   int got = get_wch(&ch);
-  if (got == ERR) {
-    timeout(-1);
-    return EscKey;
-  }
+  if (got == ERR) return EscKey;
   if (got == KEY_CODE_YES) {
     if (ch == KEY_RESIZE) ungetch(KEY_RESIZE);
   } else if (ch == '[' || ch == 'O') {
@@ -164,17 +160,18 @@ int AfterEscape() {
       if (!controlSequence || (ch >= 0x40 && ch <= 0x7E)) break;  // its final byte
     }
   }
-  timeout(-1);
   return ExtendedKey + ScanUnknown;
 }
 
-// A read that gave no key and no signal: the terminal may be gone, and a
-// loop of such reads must not spin.
-void AfterEmptyRead() {
+// Nothing is buffered: wait for the terminal or a stop signal. A terminal
+// that has gone away ends the program like a hang-up, and reads that keep
+// giving nothing must not spin.
+void WaitForInput() {
+  struct pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {StopSignalFd(), POLLIN, 0}};
+  int ready = poll(waits, StopSignalFd() >= 0 ? 2 : 1, -1);  // a resize interrupts it
   StopIfSignalled();
-  struct pollfd input = {STDIN_FILENO, POLLIN, 0};
-  bool gone = poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL));
-  if (gone || ++Terminal.IdleReads > 100) BreakStop(128 + SIGHUP);
+  bool gone = ready > 0 && (waits[0].revents & (POLLHUP | POLLERR | POLLNVAL));
+  if (gone || (ready > 0 && ++Terminal.IdleReads > 100)) BreakStop(128 + SIGHUP);
 }
 
 int CursesTerminal::ReadKey() {
@@ -182,9 +179,9 @@ int CursesTerminal::ReadKey() {
     StopIfSignalled();
     Present();
     wint_t ch = 0;
-    int got = get_wch(&ch);
+    int got = get_wch(&ch);  // never blocks: see WaitForInput
     if (got == ERR) {
-      AfterEmptyRead();
+      WaitForInput();
       continue;
     }
     IdleReads = 0;
@@ -275,6 +272,7 @@ ConsoleBackEnd* StartTerminal(std::string& message) {
   nonl();
   keypad(stdscr, TRUE);
   intrflush(stdscr, FALSE);
+  timeout(0);  // reads only take what is there; WaitForInput does the waiting
   if (has_colors() && start_color() == OK && COLORS >= 16 && COLOR_PAIRS > WhitePair) {
     Terminal.Colours = true;
     init_pair(GreyPair, COLOR_WHITE, COLOR_BLACK);  // colour 7
