@@ -8,24 +8,18 @@
 DiffWindow HandicapWindow;
 
 namespace {
-// A signed integer that orders Real48 values as numbers: exponent above
-// fraction, negated for negative values; every zero maps to 0.
-std::int64_t OrderKey(const Real48& r) {
-  if (r.Bytes[0] == 0) return 0;
-  std::uint64_t word = 0;
-  for (int i = 5; i >= 1; --i) word = (word << 8) | r.Bytes[i];
-  constexpr std::uint64_t SignBit = std::uint64_t{1} << 39;
-  auto magnitude = static_cast<std::int64_t>((std::uint64_t{r.Bytes[0]} << 39) | (word & (SignBit - 1)));
-  return (word & SignBit) ? -magnitude : magnitude;
-}
-
 void MoveEntry(DiffWindow& w, int from, int to) {
   w.Ordinal[to] = w.Ordinal[from];
   w.Diff[to] = w.Diff[from];
+  w.Value[to] = w.Value[from];
 }
 }  // namespace
 
-bool DiffLess(Real48 a, Real48 b) { return OrderKey(a) < OrderKey(b); }
+void SetEntry(DiffWindow& window, int i, std::int16_t ordinal, Real48 diff) {
+  window.Ordinal[i] = ordinal;
+  window.Diff[i] = diff;
+  window.Value[i] = Real48ToDouble(diff);
+}
 
 std::int16_t ComputedPrefixLength(const PlayerRec& player) {
   std::int16_t count = 0;
@@ -47,9 +41,7 @@ void PreloadWindow(DiffWindow& window, const PlayerRec& player, std::int16_t k,
     if (!GameOfPlayer(player, *game)) continue;
     ++ordinal;
     if (ordinal < start) continue;
-    ++entry;
-    window.Ordinal[entry] = static_cast<std::int16_t>(ordinal);
-    window.Diff[entry] = game->Differential;
+    SetEntry(window, ++entry, static_cast<std::int16_t>(ordinal), game->Differential);
     if (ordinal == k + 1) {
       firstGame = game;
       break;
@@ -68,18 +60,19 @@ void AddDifferential(DiffWindow& window, Real48 value) {
   if (window.EntryCount < WindowCapacity) {
     slot = ++window.EntryCount;
   } else {
-    // The oldest game leaves, whatever its differential.
+    // The oldest game leaves, whatever its differential. The entries hold
+    // consecutive ordinals, so the smallest is LastOrdinal - 19 and held once.
+    const std::int16_t oldest = static_cast<std::int16_t>(window.LastOrdinal - (WindowCapacity - 1));
     slot = 1;
-    for (int i = 2; i <= WindowCapacity; ++i)
-      if (window.Ordinal[i] < window.Ordinal[slot]) slot = i;
+    while (slot < WindowCapacity && window.Ordinal[slot] != oldest) ++slot;
   }
   PlaceDifferential(window, slot, value);
 }
 
 void PlaceDifferential(DiffWindow& window, int p, Real48 v) {
-  std::int64_t key = OrderKey(v);
+  double value = Real48ToDouble(v);
   int i = 1;
-  while (i <= window.EntryCount && (i == p || OrderKey(window.Diff[i]) < key)) ++i;
+  while (i <= window.EntryCount && (i == p || window.Value[i] < value)) ++i;
   int target;
   if (i < p) {
     for (int j = p - 1; j >= i; --j) MoveEntry(window, j, j + 1);
@@ -91,6 +84,7 @@ void PlaceDifferential(DiffWindow& window, int p, Real48 v) {
   ++window.LastOrdinal;
   window.Ordinal[target] = window.LastOrdinal;
   window.Diff[target] = v;
+  window.Value[target] = value;
 }
 
 void SortWindow(DiffWindow& window) {
@@ -108,15 +102,15 @@ void SortEntries(DiffWindow& window, int lo, int hi) {
 int PartitionEntries(DiffWindow& window, int lo, int hi) {
   std::int16_t pivotOrdinal = window.Ordinal[lo];
   Real48 pivot = window.Diff[lo];
-  std::int64_t key = OrderKey(pivot);
+  double key = window.Value[lo];
   int i = lo, j = hi;
   while (i != j) {
-    while (j > i && OrderKey(window.Diff[j]) >= key) --j;
+    while (j > i && window.Value[j] >= key) --j;
     if (j != i) {
       MoveEntry(window, j, i);
       ++i;
     }
-    while (j > i && OrderKey(window.Diff[i]) < key) ++i;
+    while (j > i && window.Value[i] < key) ++i;
     if (j != i) {
       MoveEntry(window, i, j);
       --j;
@@ -124,5 +118,6 @@ int PartitionEntries(DiffWindow& window, int lo, int hi) {
   }
   window.Ordinal[j] = pivotOrdinal;
   window.Diff[j] = pivot;
+  window.Value[j] = key;
   return j;
 }

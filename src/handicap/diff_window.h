@@ -12,15 +12,22 @@ inline constexpr int WindowCapacity = 20;
 
 // Entries 1 to EntryCount are in use; slot 0 of each array is never used.
 // Invariant: the entries hold the games with ordinals
-// LastOrdinal - EntryCount + 1 to LastOrdinal, one each; Ordinal[i] and
-// Diff[i] describe the same game; once Sorted, Diff never decreases.
+// LastOrdinal - EntryCount + 1 to LastOrdinal, one each; Ordinal[i], Diff[i]
+// and Value[i] describe the same game and move together; once Sorted, Diff
+// never decreases.
 struct DiffWindow {
   std::int16_t EntryCount = 0;
   std::int16_t LastOrdinal = 0;
   std::int16_t Ordinal[WindowCapacity + 1] = {};
   Real48 Diff[WindowCapacity + 1] = {};
   bool Sorted = false;
+  // Real48ToDouble(Diff[i]), converted once as the entry is set, so that the
+  // comparisons and the rule's sum need no conversion.
+  double Value[WindowCapacity + 1] = {};
 };
+
+// Sets entry i to one game's ordinal and differential.
+void SetEntry(DiffWindow& window, int i, std::int16_t ordinal, Real48 diff);
 
 // The one window of the handicap engine, reused for every player's update.
 extern DiffWindow HandicapWindow;
@@ -48,6 +55,3 @@ void SortWindow(DiffWindow& window);
 void SortEntries(DiffWindow& window, int lo, int hi);
 // Partitions entries lo to hi around entry lo; returns the pivot's final index.
 int PartitionEntries(DiffWindow& window, int lo, int hi);
-
-// True when a is less than b as numbers.
-bool DiffLess(Real48 a, Real48 b);

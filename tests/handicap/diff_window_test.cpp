@@ -109,8 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
 DiffWindow SortedWindow(const std::vector<double>& diffs) {
   DiffWindow w;
   for (std::size_t i = 0; i < diffs.size(); ++i) {
-    w.Ordinal[i + 1] = static_cast<std::int16_t>(i + 1);
-    w.Diff[i + 1] = DoubleToReal48(diffs[i]);
+    SetEntry(w, static_cast<int>(i + 1), static_cast<std::int16_t>(i + 1), DoubleToReal48(diffs[i]));
   }
   w.EntryCount = w.LastOrdinal = static_cast<std::int16_t>(diffs.size());
   SortWindow(w);
@@ -171,8 +170,10 @@ TEST(AddDifferential, FollowsTheLatestTwentyGames) {
     std::vector<double> expect(history.end() - n, history.end());
     std::sort(expect.begin(), expect.end());
     ASSERT_EQ(Diffs(w), expect);
-    for (int i = 1; i <= w.EntryCount; ++i)  // each ordinal still carries its own game
+    for (int i = 1; i <= w.EntryCount; ++i) {  // each ordinal still carries its own game
       ASSERT_EQ(At(w, i), history[w.Ordinal[i] - 1]);
+      ASSERT_EQ(w.Value[i], At(w, i));
+    }
   }
 }
 
@@ -188,14 +189,11 @@ TEST(SortWindow, SortsAnyOrderKeepingPairs) {
     std::sort(expect.begin(), expect.end());
     ASSERT_EQ(d, expect);
     ASSERT_EQ(SortedOrdinals(w), Range(1, n));
-    for (int i = 1; i <= n; ++i) ASSERT_EQ(At(w, i), values[w.Ordinal[i] - 1]);
+    for (int i = 1; i <= n; ++i) {
+      ASSERT_EQ(At(w, i), values[w.Ordinal[i] - 1]);
+      ASSERT_EQ(w.Value[i], At(w, i));
+    }
   }
 }
 
-TEST(DiffLess, OrdersAsNumbers) {
-  const double values[] = {-1e30, -70.5, -1.0, -0.25, 0.0, 1e-20, 0.25, 1.0, 1.5625, 70.5, 1e30};
-  for (double a : values)
-    for (double b : values)
-      EXPECT_EQ(DiffLess(DoubleToReal48(a), DoubleToReal48(b)), a < b) << a << " " << b;
-}
 }  // namespace

@@ -1,0 +1,107 @@
+// Updating every player's handicaps over a full game list (32767 games, all
+// uncomputed, so every game is recomputed), with few and with many players,
+// against one walk of GameList and against updating each player in turn.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "handicap/handicap_rule.h"
+#include "shell/state.h"
+#include "store/lists.h"
+
+namespace {
+// Games in date order, each of a player drawn at random.
+void BuildLists(int players) {
+  InitState();
+  for (int p = 0; p < players; ++p) {
+    char first[24];
+    std::snprintf(first, sizeof first, "Player%04d", p);
+    auto* rec = new PlayerRec;
+    rec->FirstName = MakeName(first);
+    rec->LastName = MakeName("Golfer");
+    bool inserted = false;
+    std::int16_t pos = 0;
+    InsertPlayer(rec, inserted, pos);
+    ++PlayerCount;
+  }
+  std::vector<const PlayerRec*> owners;
+  for (PlayerRec* p = PlayerList.Next; p != &PlayerList; p = p->Next) owners.push_back(p);
+  std::mt19937 rng(1);
+  std::int16_t pos = 0;
+  while (GameCount < MaxRecords) {
+    const PlayerRec* owner = owners[rng() % owners.size()];
+    auto* game = new GameRec;
+    int i = GameCount;
+    game->FirstName = owner->FirstName;
+    game->LastName = owner->LastName;
+    game->CourseName = MakeName("Oak Hills");
+    game->Year = static_cast<std::int16_t>(1900 + i / 336);
+    game->Month = static_cast<std::int16_t>(i / 28 % 12 + 1);
+    game->Day = static_cast<std::int16_t>(i % 28 + 1);
+    game->Score = static_cast<std::int16_t>(70 + rng() % 30);
+    game->Differential = DoubleToReal48(game->Score - 70.4 + (rng() % 10) * 0.1);
+    InsertGame(game, pos);
+    ++GameCount;
+  }
+}
+
+void MarkUncomputed() {
+  for (GameRec* g = GameList.Next; g != &GameList; g = g->Next) g->HcpStatus = HcpNotComputed;
+}
+
+void UpdateAll(benchmark::State& state) {
+  BuildLists(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    MarkUncomputed();
+    state.ResumeTiming();
+    UpdateAllHandicaps(HandicapWindow);
+  }
+  state.SetItemsProcessed(state.iterations() * GameCount);
+}
+BENCHMARK(UpdateAll)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The straightforward way: each player in turn, each walking GameList.
+void EachPlayerInTurn(benchmark::State& state) {
+  BuildLists(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    MarkUncomputed();
+    state.ResumeTiming();
+    for (PlayerRec* p = PlayerList.Next; p != &PlayerList; p = p->Next)
+      UpdatePlayerHandicaps(HandicapWindow, *p);
+  }
+  state.SetItemsProcessed(state.iterations() * GameCount);
+}
+BENCHMARK(EachPlayerInTurn)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// One walk of GameList picking one player's games, as each player's update
+// in the straightforward way does it at least once.
+void WalkGameList(benchmark::State& state) {
+  BuildLists(static_cast<int>(state.range(0)));
+  const PlayerRec& player = *PlayerList.Next;
+  for (auto _ : state) {
+    int found = 0;
+    for (GameRec* g = GameList.Next; g != &GameList; g = g->Next) found += GameOfPlayer(player, *g);
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetItemsProcessed(state.iterations() * GameCount);
+}
+BENCHMARK(WalkGameList)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A bare walk: follow Next and read one byte of each game.
+void BareWalk(benchmark::State& state) {
+  BuildLists(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    int sum = 0;
+    for (GameRec* g = GameList.Next; g != &GameList; g = g->Next) sum += g->HcpStatus;
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * GameCount);
+}
+BENCHMARK(BareWalk)->Arg(10)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+BENCHMARK_MAIN();
