@@ -115,6 +115,11 @@ void Generate(const std::uint8_t*& data, std::size_t& size) {
 CheckingKeys Keys;
 std::string WorkDirectory;
 
+void RemoveWorkDirectory() {
+  for (const char* name : DataFiles) unlink(name);
+  rmdir(WorkDirectory.c_str());
+}
+
 void Prepare() {
   char pattern[] = "/tmp/parvanta-fuzz-XXXXXX";
   if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) std::abort();
@@ -124,6 +129,7 @@ void Prepare() {
   unsetenv("PRINTER");
   unsetenv("LPDEST");
   for (const char* name : DataFiles) std::fclose(std::fopen(name, "wb"));
+  std::atexit(RemoveWorkDirectory);
   UseConsoleBackEnd(&Keys);
 }
 }  // namespace
