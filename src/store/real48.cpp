@@ -1,6 +1,7 @@
 // Conversions between the 6-byte real and the program's double.
 #include "store/real48.h"
 
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -18,11 +19,13 @@ std::uint64_t Word(const Real48& r) {
 double Real48ToDouble(Real48 value) {
   int e = value.Bytes[0];
   if (e == 0) return 0.0;
+  // Every Real48 exponent is a normal double exponent, and the 39 fraction
+  // bits fit the double's 52: the bits are laid out directly.
   std::uint64_t word = Word(value);
-  bool negative = (word >> FractionBits) & 1;
-  std::uint64_t significand = Hidden | (word & (Hidden - 1));
-  double magnitude = std::ldexp(static_cast<double>(significand), e - Bias - FractionBits);
-  return negative ? -magnitude : magnitude;
+  std::uint64_t sign = (word >> FractionBits) & 1;
+  std::uint64_t fraction = word & (Hidden - 1);
+  std::uint64_t exponent = static_cast<std::uint64_t>(e - Bias + 1023);
+  return std::bit_cast<double>((sign << 63) | (exponent << 52) | (fraction << (52 - FractionBits)));
 }
 
 Real48 DoubleToReal48(double value, bool& ok) {
