@@ -36,34 +36,35 @@ std::uint8_t ConsoleTest::AttrAt(int column, int row) {
   return Screen.Cells[row - 1][column - 1].Attr;
 }
 
-PlayerRec* AddTestPlayer(std::string_view first, std::string_view last) {
-  auto* rec = new PlayerRec;
-  rec->FirstName = MakeName(first);
-  rec->LastName = MakeName(last);
+namespace {
+// Links rec in with its list's insert, counting it; a refused duplicate is
+// released and gives nullptr.
+template <typename Rec, typename Insert>
+Rec* LinkCounted(Rec* rec, Insert insert, std::int16_t& count) {
   bool inserted = false;
   std::int16_t pos = 0;
-  InsertPlayer(rec, inserted, pos);
+  insert(rec, inserted, pos);
   if (!inserted) {
     delete rec;
     return nullptr;
   }
-  ++PlayerCount;
+  ++count;
   return rec;
+}
+}  // namespace
+
+PlayerRec* AddTestPlayer(std::string_view first, std::string_view last) {
+  auto* rec = new PlayerRec;
+  rec->FirstName = MakeName(first);
+  rec->LastName = MakeName(last);
+  return LinkCounted(rec, InsertPlayer, PlayerCount);
 }
 
 CourseRec* AddTestCourse(std::string_view name, double rating) {
   auto* rec = new CourseRec;
   rec->Name = MakeName(name);
   rec->Rating = DoubleToReal48(rating);
-  bool inserted = false;
-  std::int16_t pos = 0;
-  InsertCourse(rec, inserted, pos);
-  if (!inserted) {
-    delete rec;
-    return nullptr;
-  }
-  ++CourseCount;
-  return rec;
+  return LinkCounted(rec, InsertCourse, CourseCount);
 }
 
 GameRec* AddTestGame(std::string_view first, std::string_view last, std::string_view course,
