@@ -15,11 +15,6 @@ using namespace data_files;
 const std::string PauseText = "          Press any key  ";
 const std::string Filler = " " + std::string(75, '.');
 
-std::string Numbered(int number, int width) {
-  std::string text = std::to_string(number);
-  return std::string(width > static_cast<int>(text.size()) ? width - text.size() : 0, ' ') + text;
-}
-
 // The 77 columns of game window row k (1 to 5).
 std::string GameRow(const Session& s, int k) { return CellsText(s, 2, 15 + k, 77); }
 

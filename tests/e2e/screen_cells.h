@@ -1,5 +1,6 @@
 // Reading a run of screen cells by column, as UTF-8 (RowText counts bytes,
-// so a frame glyph before the text would shift every column after it).
+// so a frame glyph before the text would shift every column after it), and
+// numbers as the list rows show them.
 #pragma once
 
 #include <string>
@@ -27,4 +28,11 @@ inline std::string CellsText(const Session& session, int column, int row, int wi
     }
   }
   return text;
+}
+
+// number right-aligned in width columns, as in the list rows.
+inline std::string Numbered(int number, int width) {
+  std::string text = std::to_string(number);
+  int pad = width - static_cast<int>(text.size());
+  return std::string(pad > 0 ? pad : 0, ' ') + text;
 }

@@ -12,11 +12,6 @@
 namespace {
 using namespace data_files;
 
-std::string Numbered(int number, int width) {
-  std::string text = std::to_string(number);
-  return std::string(width > static_cast<int>(text.size()) ? width - text.size() : 0, ' ') + text;
-}
-
 std::string LaneName(int n) {
   char text[8];
   std::snprintf(text, sizeof text, "Lane%02d", n);
