@@ -112,6 +112,16 @@ const char* ProgramPath() { return PARVANTA_BINARY; }
 Session::~Session() { EndSession(*this); }
 
 bool StartSession(Session& session, const SessionOptions& options) {
+  // A Session may be started again after its program ended: nothing of the
+  // last run carries over.
+  EndSession(session);
+  session.Pid = -1;
+  session.Bells = 0;
+  session.AltScreen = false;
+  session.CursorVisible = true;
+  session.Output.clear();
+  session.Exited = false;
+  session.ExitCode = -1;
   struct winsize size = {};
   size.ws_row = static_cast<unsigned short>(options.Rows);
   size.ws_col = static_cast<unsigned short>(options.Columns);
