@@ -26,11 +26,11 @@ struct Person {
   const char *First, *Last;
 };
 const Person Players[] = {{"Bob", "Hart"}, {"Ann", "Lee"}, {"Cy", "Moss"}};
-struct Links {
+struct Ground {
   const char* Name;
   double Rating;
 };
-const Links Courses[] = {{"Elm", 68}, {"Oak", 71.5}, {"Pine", 70}};
+const Ground Courses[] = {{"Elm", 68}, {"Oak", 71.5}, {"Pine", 70}};
 constexpr int Bob = 1, Ann = 2, Cy = 3, Elm = 1, Oak = 2, Pine = 3;
 
 struct Planned {
@@ -105,7 +105,7 @@ std::vector<Step> GameEntries(const std::vector<Planned>& games) {
 void AddExpected(std::vector<GameRow>& expected, const std::vector<Planned>& games) {
   for (const Planned& g : games) {
     const Person& p = Players[g.Player - 1];
-    const Links& c = Courses[g.Course - 1];
+    const Ground& c = Courses[g.Course - 1];
     expected.push_back({p.First, p.Last, c.Name, g.Month, g.Day, 1990, g.Score, 0, g.Score - c.Rating, 0});
   }
   std::stable_sort(expected.begin(), expected.end(), ListedBefore);
