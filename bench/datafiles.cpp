@@ -19,7 +19,7 @@ namespace {
 const char* const Names[] = {"golf.plr", "golf.crs", "golf.gam"};
 
 std::string Five(int i) {
-  char text[8];
+  char text[16];
   std::snprintf(text, sizeof text, "%05d", i);
   return text;
 }
