@@ -240,6 +240,12 @@ std::string RowText(const Session& session, int row) {
   return text;
 }
 
+std::string CellsText(const Session& session, int column, int row, int width) {
+  std::string text;
+  for (int c = column; c < column + width; ++c) AppendUtf8(text, CellAt(session, c, row).Ch);
+  return text;
+}
+
 std::string ScreenText(const Session& session) {
   std::string text;
   for (int row = 1; row <= session.Rows; ++row) text += RowText(session, row) + "\n";

@@ -80,7 +80,10 @@ struct ScreenCell {
 ScreenCell CellAt(const Session& session, int column, int row);
 // One row as UTF-8, every column (an empty cell reads as a blank).
 std::string RowText(const Session& session, int row);
-std::string ScreenText(const Session& session);  // all rows, each ended by '\n'
+std::string ScreenText(const Session& session);
+// width cells of a row from column on, as UTF-8, counted by column (a frame
+// glyph before them takes one column, not its three bytes).
+std::string CellsText(const Session& session, int column, int row, int width);  // all rows, each ended by '\n'
 void CursorAt(const Session& session, int& column, int& row);
 
 // Resizes the emulator and the pseudo-terminal (the program gets SIGWINCH).
