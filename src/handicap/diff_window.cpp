@@ -11,14 +11,12 @@ namespace {
 void MoveEntry(DiffWindow& w, int from, int to) {
   w.Ordinal[to] = w.Ordinal[from];
   w.Diff[to] = w.Diff[from];
-  w.Value[to] = w.Value[from];
 }
 }  // namespace
 
 void SetEntry(DiffWindow& window, int i, std::int16_t ordinal, Real48 diff) {
   window.Ordinal[i] = ordinal;
   window.Diff[i] = diff;
-  window.Value[i] = Real48ToDouble(diff);
 }
 
 std::int16_t ComputedPrefixLength(const PlayerRec& player) {
@@ -72,7 +70,7 @@ void AddDifferential(DiffWindow& window, Real48 value) {
 void PlaceDifferential(DiffWindow& window, int p, Real48 v) {
   double value = Real48ToDouble(v);
   int i = 1;
-  while (i <= window.EntryCount && (i == p || window.Value[i] < value)) ++i;
+  while (i <= window.EntryCount && (i == p || Real48ToDouble(window.Diff[i]) < value)) ++i;
   int target;
   if (i < p) {
     for (int j = p - 1; j >= i; --j) MoveEntry(window, j, j + 1);
@@ -84,7 +82,6 @@ void PlaceDifferential(DiffWindow& window, int p, Real48 v) {
   ++window.LastOrdinal;
   window.Ordinal[target] = window.LastOrdinal;
   window.Diff[target] = v;
-  window.Value[target] = value;
 }
 
 void SortWindow(DiffWindow& window) {
@@ -102,15 +99,15 @@ void SortEntries(DiffWindow& window, int lo, int hi) {
 int PartitionEntries(DiffWindow& window, int lo, int hi) {
   std::int16_t pivotOrdinal = window.Ordinal[lo];
   Real48 pivot = window.Diff[lo];
-  double key = window.Value[lo];
+  double key = Real48ToDouble(pivot);
   int i = lo, j = hi;
   while (i != j) {
-    while (j > i && window.Value[j] >= key) --j;
+    while (j > i && Real48ToDouble(window.Diff[j]) >= key) --j;
     if (j != i) {
       MoveEntry(window, j, i);
       ++i;
     }
-    while (j > i && window.Value[i] < key) ++i;
+    while (j > i && Real48ToDouble(window.Diff[i]) < key) ++i;
     if (j != i) {
       MoveEntry(window, i, j);
       --j;
@@ -118,6 +115,5 @@ int PartitionEntries(DiffWindow& window, int lo, int hi) {
   }
   window.Ordinal[j] = pivotOrdinal;
   window.Diff[j] = pivot;
-  window.Value[j] = key;
   return j;
 }

@@ -12,18 +12,15 @@ inline constexpr int WindowCapacity = 20;
 
 // Entries 1 to EntryCount are in use; slot 0 of each array is never used.
 // Invariant: the entries hold the games with ordinals
-// LastOrdinal - EntryCount + 1 to LastOrdinal, one each; Ordinal[i], Diff[i]
-// and Value[i] describe the same game and move together; once Sorted, Diff
-// never decreases.
+// LastOrdinal - EntryCount + 1 to LastOrdinal, one each; Ordinal[i] and
+// Diff[i] describe the same game and move together; once Sorted, Diff never
+// decreases.
 struct DiffWindow {
   std::int16_t EntryCount = 0;
   std::int16_t LastOrdinal = 0;
   std::int16_t Ordinal[WindowCapacity + 1] = {};
   Real48 Diff[WindowCapacity + 1] = {};
   bool Sorted = false;
-  // Real48ToDouble(Diff[i]), converted once as the entry is set, so that the
-  // comparisons and the rule's sum need no conversion.
-  double Value[WindowCapacity + 1] = {};
 };
 
 // Sets entry i to one game's ordinal and differential.

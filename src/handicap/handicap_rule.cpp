@@ -30,7 +30,7 @@ void ApplyHandicapRule(const DiffWindow& window, GameRec& game) {
   int n = LowestUsed(c);
   if (n > 0) {
     double sum = 0.0;
-    for (int i = 1; i <= n; ++i) sum += window.Value[i];
+    for (int i = 1; i <= n; ++i) sum += Real48ToDouble(window.Diff[i]);
     // std::round takes halves away from zero. Differentials come from any
     // rating the user typed, so a product beyond 16 bits is held at the limit
     // instead of being converted out of range.

@@ -1,7 +1,6 @@
 // Conversions between the 6-byte real and the program's double.
 #include "store/real48.h"
 
-#include <bit>
 #include <cmath>
 
 namespace {
@@ -9,24 +8,7 @@ constexpr int Bias = 129;
 constexpr int FractionBits = 39;
 constexpr std::uint64_t Hidden = std::uint64_t{1} << FractionBits;
 
-std::uint64_t Word(const Real48& r) {
-  std::uint64_t word = 0;
-  for (int i = 5; i >= 1; --i) word = (word << 8) | r.Bytes[i];
-  return word;
-}
 }  // namespace
-
-double Real48ToDouble(Real48 value) {
-  int e = value.Bytes[0];
-  if (e == 0) return 0.0;
-  // Every Real48 exponent is a normal double exponent, and the 39 fraction
-  // bits fit the double's 52: the bits are laid out directly.
-  std::uint64_t word = Word(value);
-  std::uint64_t sign = (word >> FractionBits) & 1;
-  std::uint64_t fraction = word & (Hidden - 1);
-  std::uint64_t exponent = static_cast<std::uint64_t>(e - Bias + 1023);
-  return std::bit_cast<double>((sign << 63) | (exponent << 52) | (fraction << (52 - FractionBits)));
-}
 
 Real48 DoubleToReal48(double value, bool& ok) {
   ok = std::isfinite(value);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 struct Real48 {
@@ -11,8 +12,19 @@ struct Real48 {
   bool operator==(const Real48&) const = default;
 };
 
-// Exact: every Real48 is a double.
-double Real48ToDouble(Real48 value);
+// Exact: every Real48 is a double. Every Real48 exponent is a normal double
+// exponent and the 39 fraction bits fit the double's 52, so the bits are laid
+// out directly (cheap enough to call in every comparison).
+inline double Real48ToDouble(Real48 value) {
+  int e = value.Bytes[0];
+  if (e == 0) return 0.0;
+  std::uint64_t word = 0;
+  for (int i = 5; i >= 1; --i) word = (word << 8) | value.Bytes[i];
+  std::uint64_t sign = word >> 39;
+  std::uint64_t fraction = word & ((std::uint64_t{1} << 39) - 1);
+  std::uint64_t exponent = static_cast<std::uint64_t>(e - 129 + 1023);
+  return std::bit_cast<double>((sign << 63) | (exponent << 52) | (fraction << 13));
+}
 
 // Rounds to the nearest Real48 (ties to even). ok is false when the value is
 // too large for the format (or not a number); magnitudes below 2^-128 become 0.

@@ -170,10 +170,8 @@ TEST(AddDifferential, FollowsTheLatestTwentyGames) {
     std::vector<double> expect(history.end() - n, history.end());
     std::sort(expect.begin(), expect.end());
     ASSERT_EQ(Diffs(w), expect);
-    for (int i = 1; i <= w.EntryCount; ++i) {  // each ordinal still carries its own game
+    for (int i = 1; i <= w.EntryCount; ++i)  // each ordinal still carries its own game
       ASSERT_EQ(At(w, i), history[w.Ordinal[i] - 1]);
-      ASSERT_EQ(w.Value[i], At(w, i));
-    }
   }
 }
 
@@ -189,10 +187,7 @@ TEST(SortWindow, SortsAnyOrderKeepingPairs) {
     std::sort(expect.begin(), expect.end());
     ASSERT_EQ(d, expect);
     ASSERT_EQ(SortedOrdinals(w), Range(1, n));
-    for (int i = 1; i <= n; ++i) {
-      ASSERT_EQ(At(w, i), values[w.Ordinal[i] - 1]);
-      ASSERT_EQ(w.Value[i], At(w, i));
-    }
+    for (int i = 1; i <= n; ++i) ASSERT_EQ(At(w, i), values[w.Ordinal[i] - 1]);
   }
 }
 
