@@ -11,11 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "shell/state.h"
+#include "app/state.h"
 #include "store/datafiles.h"
 #include "store/lists.h"
 
 namespace {
+
+// The files here are whole records in place: a failure is a fault.
+void LoadOrAbort() {
+  StoreFailure failure;
+  if (!LoadDataFiles(failure, [](std::string_view) {})) abort();
+}
+void SaveOrAbort() {
+  StoreFailure failure;
+  if (!SaveDataFiles(failure)) abort();
+}
 const char* const Names[] = {"golf.plr", "golf.crs", "golf.gam"};
 
 std::string Five(int i) {
@@ -64,7 +74,7 @@ void MakeFullFiles() {
     ++GameCount;
   }
   PlayersChanged = CoursesChanged = GamesChanged = true;
-  SaveDataFiles();
+  SaveOrAbort();
   InitState();
 }
 
@@ -74,9 +84,9 @@ void BM_LoadAndSave(benchmark::State& state) {
     state.PauseTiming();  // releasing the last run's records is not loading
     InitState();
     state.ResumeTiming();
-    LoadDataFiles();
+    LoadOrAbort();
     PlayersChanged = CoursesChanged = GamesChanged = true;
-    SaveDataFiles();
+    SaveOrAbort();
   }
   InitState();
 }
@@ -87,10 +97,10 @@ void BM_Load(benchmark::State& state) {
     state.PauseTiming();
     InitState();
     state.ResumeTiming();
-    LoadDataFiles();
+    LoadOrAbort();
     benchmark::DoNotOptimize(GameCount);
   }
-  SaveDataFiles();  // nothing changed: only closes the files
+  SaveOrAbort();  // nothing changed: only closes the files
   InitState();
 }
 

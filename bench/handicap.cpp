@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "app/state.h"
 #include "handicap/handicap_rule.h"
-#include "shell/state.h"
 #include "store/lists.h"
 
 namespace {

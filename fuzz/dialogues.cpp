@@ -9,13 +9,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/command_loop.h"
-#include "shell/console.h"
+#include "app/command_loop.h"
+#include "app/state.h"
+#include "shell/console/console.h"
+#include "shell/console/queued_keys.h"
 #include "shell/layout.h"
-#include "shell/queued_keys.h"
-#include "shell/state.h"
 #include "store/lists.h"
 #include "store/ring.h"
+#include "windows/list_windows.h"
 #include "windows/scrolling.h"
 
 namespace {

@@ -15,12 +15,22 @@
 #include <string>
 #include <vector>
 
-#include "shell/state.h"
+#include "app/state.h"
 #include "store/datafiles.h"
 #include "store/lists.h"
 #include "store/record_codec.h"
 
 namespace {
+
+// The files here are whole records in place: a failure is a fault.
+void LoadOrAbort() {
+  StoreFailure failure;
+  if (!LoadDataFiles(failure, [](std::string_view) {})) abort();
+}
+void SaveOrAbort() {
+  StoreFailure failure;
+  if (!SaveDataFiles(failure)) abort();
+}
 using Bytes = std::vector<std::uint8_t>;
 
 void WriteFile(const char* name, const std::uint8_t* data, std::size_t size) {
@@ -98,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WriteFile("golf.gam", at + playerBytes + courseBytes, gameBytes);
 
   InitState();
-  LoadDataFiles();
+  LoadOrAbort();
   auto samePlayer = [](const PlayerRec& a, const PlayerRec& b) {
     return NamesIdentical(a.FirstName, b.FirstName) && NamesIdentical(a.LastName, b.LastName);
   };
@@ -112,13 +122,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (static_cast<std::size_t>(GameCount) != gameBytes / GameRecordSize) abort();
 
   PlayersChanged = CoursesChanged = GamesChanged = true;
-  SaveDataFiles();
+  SaveOrAbort();
   Bytes players = ReadFile("golf.plr"), courses = ReadFile("golf.crs"), games = ReadFile("golf.gam");
   if (players != ListImage(PlayerList, PlayerRecordSize, EncodePlayer)) abort();
 
   // What was saved loads back to the same lists.
   InitState();
-  LoadDataFiles();
+  LoadOrAbort();
   if (ListImage(PlayerList, PlayerRecordSize, EncodePlayer) != players) abort();
   if (ListImage(CourseList, CourseRecordSize, EncodeCourse) != courses) abort();
   if (ListImage(GameList, GameRecordSize, EncodeGame) != games) abort();

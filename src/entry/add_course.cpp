@@ -5,8 +5,8 @@
 #include "entry/link_new.h"
 #include "entry/rating.h"
 #include "entry/room.h"
-#include "shell/state.h"
 #include "store/lists.h"
+#include "windows/list_windows.h"
 
 namespace {
 // Asks until the text is a rating; false on Esc.

@@ -6,15 +6,13 @@
 #include <string>
 
 #include "entry/room.h"
-#include "shell/console.h"
-#include "shell/format.h"
+#include "shell/console/console.h"
+#include "shell/console/format.h"
 #include "shell/keyboard.h"
-#include "shell/state.h"
 #include "store/lists.h"
 #include "windows/list_windows.h"
 
 namespace {
-constexpr char Esc = 27;
 constexpr int PlayerColumn = 16, CourseColumn = 40, ScoreColumn = 54;
 
 enum class Answer { Accept, Cancel, ReEnter };

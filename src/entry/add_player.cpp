@@ -4,8 +4,8 @@
 #include "entry/add_record.h"
 #include "entry/link_new.h"
 #include "entry/room.h"
-#include "shell/state.h"
 #include "store/lists.h"
+#include "windows/list_windows.h"
 
 void AddPlayer() {
   if (!RoomForOneMore(PlayerCount, sizeof(PlayerRec),

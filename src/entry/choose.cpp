@@ -3,9 +3,9 @@
 #include <string>
 
 #include "entry/add_game.h"
-#include "shell/console.h"
+#include "shell/console/console.h"
 #include "shell/keyboard.h"
-#include "shell/state.h"
+#include "store/lists.h"
 #include "store/ring.h"
 
 namespace {

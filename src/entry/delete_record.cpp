@@ -5,15 +5,14 @@
 
 #include <string>
 
-#include "shell/console.h"
-#include "shell/format.h"
+#include "shell/console/console.h"
+#include "shell/console/format.h"
 #include "shell/keyboard.h"
-#include "shell/state.h"
+#include "store/lists.h"
 #include "store/ring.h"
 #include "windows/list_windows.h"
 
 namespace {
-constexpr char Esc = 27;
 constexpr std::size_t GameNameWidth = 20;
 
 // Everything in which the three deletions differ.

@@ -1,9 +1,9 @@
 // Entering a date part by part: month, day and year, each repeated until it
 // is acceptable. 0 (or the repeat mark) takes the last game entry's part.
 #include "entry/add_game.h"
-#include "shell/console.h"
+#include "shell/console/console.h"
 #include "shell/keyboard.h"
-#include "shell/state.h"
+#include "store/lists.h"
 
 namespace {
 int MonthLength(int month) {

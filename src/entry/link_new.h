@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/console.h"
+#include "shell/console/console.h"
 #include "shell/keyboard.h"
 #include "windows/list_window.h"
 #include "windows/list_windows.h"

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <system_error>
 
-#include "shell/format.h"
+#include "shell/console/format.h"
 
 namespace {
 constexpr int ExponentLimit = 63;

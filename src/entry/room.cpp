@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "shell/console.h"
+#include "shell/console/console.h"
 #include "shell/keyboard.h"
 #include "store/lists.h"
 

@@ -8,7 +8,6 @@
 
 #include "handicap/handicap_rule.h"
 #include "handicap/name_table.h"
-#include "shell/state.h"
 #include "store/lists.h"
 
 namespace {

@@ -2,7 +2,6 @@
 // adding each later game in order with eviction of the oldest.
 #include "handicap/diff_window.h"
 
-#include "shell/state.h"
 #include "store/lists.h"
 
 DiffWindow HandicapWindow;

@@ -3,9 +3,8 @@
 
 #include <cmath>
 
-#include "shell/console.h"
+#include "shell/console/console.h"
 #include "shell/keyboard.h"
-#include "shell/state.h"
 #include "store/lists.h"
 #include "store/real48.h"
 #include "store/ring.h"

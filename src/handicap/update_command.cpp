@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "handicap/handicap_rule.h"
-#include "shell/console.h"
+#include "shell/console/console.h"
 #include "shell/keyboard.h"
-#include "shell/state.h"
+#include "store/lists.h"
 #include "store/ring.h"
 #include "windows/list_windows.h"
 

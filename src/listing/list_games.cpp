@@ -7,9 +7,9 @@
 #include "listing/listing_start.h"
 #include "listing/printer_listing.h"
 #include "listing/screen_listing.h"
-#include "shell/console.h"
+#include "shell/console/console.h"
 #include "shell/keyboard.h"
-#include "shell/state.h"
+#include "store/lists.h"
 #include "store/ring.h"
 
 namespace {

@@ -4,11 +4,10 @@
 #include <cctype>
 
 #include "entry/add_game.h"
-#include "shell/console.h"
+#include "shell/console/console.h"
 #include "shell/keyboard.h"
 
 namespace {
-constexpr char Esc = 27;
 }
 
 char AskListingQuestion(std::string_view question, std::string_view answers) {

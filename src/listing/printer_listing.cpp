@@ -4,11 +4,10 @@
 
 #include <string>
 
-#include "shell/console.h"
-#include "shell/format.h"
+#include "shell/console/console.h"
+#include "shell/console/format.h"
 #include "shell/keyboard.h"
-#include "shell/printer.h"
-#include "shell/state.h"
+#include "shell/printer/printer.h"
 #include "store/lists.h"
 #include "windows/list_windows.h"
 

@@ -5,16 +5,15 @@
 
 #include <string>
 
-#include "shell/console.h"
-#include "shell/format.h"
+#include "shell/console/console.h"
+#include "shell/console/format.h"
+#include "shell/keyboard.h"
 #include "shell/layout.h"
-#include "shell/state.h"
 #include "store/lists.h"
 #include "store/ring.h"
 #include "windows/list_windows.h"
 
 namespace {
-constexpr std::uint8_t Esc = 27;
 
 // The pause line; returns the key. An extended key is one key press: its
 // scan code is taken too, so nothing of it is left for the next read.

@@ -4,12 +4,17 @@
 #include <cctype>
 #include <string>
 
-#include "shell/console.h"
-#include "shell/state.h"
-#include "windows/scrolling.h"
+#include "shell/console/console.h"
+
+bool RepeatAvailable = false;
 
 namespace {
-constexpr char Esc = 27, Enter = 13, Backspace = 8;
+ScrollKeyHook ScrollHook = nullptr;
+
+void ScrollKey() {
+  if (ScrollHook) ScrollHook();
+  else ReadRawKey();
+}
 
 char Upper(char key) {
   return static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
@@ -30,11 +35,13 @@ int HexDigit(char c) {
 }
 }  // namespace
 
+void SetScrollKeyHook(ScrollKeyHook hook) { ScrollHook = hook; }
+
 char GetKey() {
   for (;;) {
     std::uint8_t key = ReadRawKey();
     if (key != 0) return static_cast<char>(key);
-    HandleScrollKey();
+    ScrollKey();
   }
 }
 
@@ -58,7 +65,7 @@ bool EditLine(Name12& text) {
         WriteChar(Backspace);
       }
     } else if (key == 0) {
-      HandleScrollKey();
+      ScrollKey();
     } else if (key >= 32 && key <= 127) {
       if (held.size() < NameCapacity) {
         held += static_cast<char>(key);

@@ -1,7 +1,7 @@
 // Keyboard input in the prompt window: one key, a 12-character line, a
 // number, the bell and the two confirmation questions. GetKey and EditLine
-// hand extended keys to the window scroller (windows/scrolling.h), so the
-// lists scroll at every prompt.
+// hand extended keys to the scroll-key hook that start-up installs (the list
+// windows' scroller), so the lists scroll at every prompt.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,19 @@
 
 #include "store/records.h"
 
+inline constexpr char Esc = 27;
+inline constexpr char Enter = 13;
+inline constexpr char Backspace = 8;
+
 inline constexpr std::string_view RepeatMark = "/";
+// A game has been accepted during this run, so the repeat mark stands for
+// its values.
+extern bool RepeatAvailable;
+
+// Called with an extended key pending: it reads the scan code and acts on it.
+using ScrollKeyHook = void (*)();
+// nullptr (the start value) reads and drops the scan code.
+void SetScrollKeyHook(ScrollKeyHook hook);
 
 enum class ConfirmOutcome { Accept, Cancel, ReEnter };
 

@@ -3,7 +3,7 @@
 // is always the current window.
 #pragma once
 
-#include "shell/console.h"
+#include "shell/console/console.h"
 
 inline constexpr int PlayerPaneLeft = 1;
 inline constexpr int PlayerPaneRight = 2;

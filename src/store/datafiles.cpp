@@ -13,9 +13,6 @@
 #include <new>
 #include <string>
 
-#include "shell/console.h"
-#include "shell/state.h"
-#include "shell/stop.h"
 #include "store/file_layer.h"
 #include "store/lists.h"
 #include "store/record_codec.h"
@@ -48,48 +45,56 @@ int PlayersFd = -1, CoursesFd = -1, GamesFd = -1;
 constexpr std::size_t BlockBytes = 2048 * GameRecordSize;
 std::uint8_t Block[BlockBytes];
 
-[[noreturn]] void Stop(int code, const char* operation, const DataFile& file) {
-  RuntimeErrorStop(code, std::string(operation) + " " + file.Name);
+// Where the failure of the operation in progress is reported.
+StoreFailure* Failure = nullptr;
+
+// Records the failure; always false, so a caller can return it.
+bool Fail(int code, const char* operation, const DataFile& file) {
+  Failure->Code = code;
+  Failure->Place = std::string(operation) + " " + file.Name;
+  return false;
 }
 
 // The error number of the failed call, never 0 (a stop must not exit 0).
 int Errno() { return errno != 0 ? errno : EIO; }
 
-// Opens the file for reading and writing; only a missing one is created.
-int OpenForLoad(const DataFile& file) {
-  int fd = LayerOpen(file.Name, O_RDWR);
-  if (fd >= 0) return fd;
-  if (errno != ENOENT) Stop(Errno(), "open", file);
-  WriteText(file.Message);
-  NewLine();
+// Opens the file for reading and writing; only a missing one is created,
+// with its message to note.
+bool OpenForLoad(const DataFile& file, int& fd, LoadNote note) {
+  fd = LayerOpen(file.Name, O_RDWR);
+  if (fd >= 0) return true;
+  if (errno != ENOENT) return Fail(Errno(), "open", file);
+  note(file.Message);
   fd = LayerOpen(file.Name, O_RDWR | O_CREAT | O_EXCL, 0666);
-  if (fd < 0) Stop(Errno(), "create", file);
-  return fd;
+  if (fd < 0) return Fail(Errno(), "create", file);
+  return true;
 }
 
-// Reads the file record by record and hands each new record to take.
+// Reads the file record by record and hands each new record to take. The
+// file stays open in fd, also after a failure once it was opened.
 template <typename Rec, typename Take>
-int LoadFile(const DataFile& file, void (*decode)(const std::uint8_t*, Rec&), Take take) {
+bool LoadFile(const DataFile& file, int& fd, LoadNote note,
+              void (*decode)(const std::uint8_t*, Rec&), Take take) {
   const std::size_t size = file.RecordSize;
-  int fd = OpenForLoad(file);
+  if (!OpenForLoad(file, fd, note)) return false;
   // A file with more records than a count holds changes nothing.
   struct stat info {};
   if (fstat(fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) / size > MaxRecords)
-    Stop(ErrorMemory, "load", file);
+    return Fail(ErrorMemory, "load", file);
 
   const std::size_t capacity = BlockBytes / size * size;
   std::size_t filled = 0;
   long records = 0;
   for (;;) {
     ssize_t got = LayerRead(fd, Block + filled, capacity - filled);
-    if (got < 0) Stop(ErrorRead, "read", file);
+    if (got < 0) return Fail(ErrorRead, "read", file);
     if (got == 0) break;
     filled += static_cast<std::size_t>(got);
     std::size_t whole = filled / size;
     for (std::size_t i = 0; i < whole; ++i) {
-      if (++records > MaxRecords) Stop(ErrorMemory, "load", file);
+      if (++records > MaxRecords) return Fail(ErrorMemory, "load", file);
       Rec* rec = new (std::nothrow) Rec;
-      if (rec == nullptr) Stop(ErrorMemory, "load", file);
+      if (rec == nullptr) return Fail(ErrorMemory, "load", file);
       decode(Block + i * size, *rec);
       take(rec);
     }
@@ -97,26 +102,27 @@ int LoadFile(const DataFile& file, void (*decode)(const std::uint8_t*, Rec&), Ta
     std::memmove(Block, Block + whole * size, filled);
   }
   // The whole records before a fragment are loaded; the fragment stops.
-  if (filled != 0) Stop(ErrorRead, "read", file);
-  return fd;
+  if (filled != 0) return Fail(ErrorRead, "read", file);
+  return true;
 }
 
-void CloseLoaded(int& fd, const DataFile& file) {
-  if (fd < 0) return;
+bool CloseLoaded(int& fd, const DataFile& file) {
+  if (fd < 0) return true;
   int result = LayerClose(fd);
   fd = -1;
-  if (result != 0) Stop(Errno(), "close", file);
+  if (result != 0) return Fail(Errno(), "close", file);
+  return true;
 }
 
-// Leaves no temporary file behind a failed save, then stops.
-[[noreturn]] void AbandonSave(int tempFd, int code, const char* operation, const DataFile& file) {
+// Leaves no temporary file behind a failed save. Always false.
+bool AbandonSave(int tempFd, int code, const char* operation, const DataFile& file) {
   if (tempFd >= 0) ::close(tempFd);
   ::unlink(file.TempName);
-  Stop(code, operation, file);
+  return Fail(code, operation, file);
 }
 
 // The mode (and owner, where this process may set it) of the file replaced.
-void TakeOverAttributes(int tempFd, const DataFile& file) {
+bool TakeOverAttributes(int tempFd, const DataFile& file) {
   struct stat old {};
   mode_t mode;
   if (::stat(file.Name, &old) == 0) {
@@ -130,29 +136,31 @@ void TakeOverAttributes(int tempFd, const DataFile& file) {
     umask(mask);
     mode = 0666 & ~mask;
   } else {
-    AbandonSave(tempFd, Errno(), "stat", file);
+    return AbandonSave(tempFd, Errno(), "stat", file);
   }
-  if (fchmod(tempFd, mode) != 0) AbandonSave(tempFd, Errno(), "chmod", file);
+  if (fchmod(tempFd, mode) != 0) return AbandonSave(tempFd, Errno(), "chmod", file);
+  return true;
 }
 
-void SyncDirectory(const DataFile& file) {
+bool SyncDirectory(const DataFile& file) {
   int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) Stop(Errno(), "open directory of", file);
+  if (fd < 0) return Fail(Errno(), "open directory of", file);
   if (LayerFsync(fd) != 0) {
     int code = Errno();
     ::close(fd);
-    Stop(code, "fsync directory of", file);
+    return Fail(code, "fsync directory of", file);
   }
   ::close(fd);
+  return true;
 }
 
 // Writes the list in list order as the file's new image.
 template <typename Rec>
-void SaveFile(const DataFile& file, Rec& list, void (*encode)(const Rec&, std::uint8_t*)) {
+bool SaveFile(const DataFile& file, Rec& list, void (*encode)(const Rec&, std::uint8_t*)) {
   const std::size_t size = file.RecordSize;
   int fd = LayerOpen(file.TempName, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
-  if (fd < 0) AbandonSave(-1, Errno(), "create", file);
-  TakeOverAttributes(fd, file);
+  if (fd < 0) return AbandonSave(-1, Errno(), "create", file);
+  if (!TakeOverAttributes(fd, file)) return false;
 
   std::size_t block = WriteBlockBytes / size * size;
   if (block == 0) block = size;
@@ -162,46 +170,51 @@ void SaveFile(const DataFile& file, Rec& list, void (*encode)(const Rec&, std::u
     encode(*rec, Block + filled);
     filled += size;
     if (filled == block || rec->Next == &list) {
-      if (!LayerWriteAll(fd, Block, filled)) AbandonSave(fd, ErrorWrite, "write", file);
+      if (!LayerWriteAll(fd, Block, filled)) return AbandonSave(fd, ErrorWrite, "write", file);
       filled = 0;
     }
   }
-  if (LayerFsync(fd) != 0) AbandonSave(fd, Errno(), "fsync", file);
+  if (LayerFsync(fd) != 0) return AbandonSave(fd, Errno(), "fsync", file);
   int closed = LayerClose(fd);
-  if (closed != 0) AbandonSave(-1, Errno(), "close", file);
-  if (LayerRename(file.TempName, file.Name) != 0) AbandonSave(-1, Errno(), "rename", file);
-  SyncDirectory(file);
+  if (closed != 0) return AbandonSave(-1, Errno(), "close", file);
+  if (LayerRename(file.TempName, file.Name) != 0) return AbandonSave(-1, Errno(), "rename", file);
+  return SyncDirectory(file);
 }
 }  // namespace
 
-void LoadDataFiles() {
+bool LoadDataFiles(StoreFailure& failure, LoadNote note) {
+  failure = StoreFailure{};
+  Failure = &failure;
   // A second load in one process (tests) lets go of the first one's files.
-  CloseLoaded(PlayersFd, Players);
-  CloseLoaded(CoursesFd, Courses);
-  CloseLoaded(GamesFd, Games);
+  if (!CloseLoaded(PlayersFd, Players) || !CloseLoaded(CoursesFd, Courses) ||
+      !CloseLoaded(GamesFd, Games))
+    return false;
   bool inserted = false;
   std::int16_t pos = 0;
-  PlayersFd = LoadFile<PlayerRec>(Players, DecodePlayer, [&](PlayerRec* rec) {
-    InsertPlayer(rec, inserted, pos);
-    if (inserted) ++PlayerCount;
-    else delete rec;
-  });
-  CoursesFd = LoadFile<CourseRec>(Courses, DecodeCourse, [&](CourseRec* rec) {
-    InsertCourse(rec, inserted, pos);
-    if (inserted) ++CourseCount;
-    else delete rec;
-  });
-  GamesFd = LoadFile<GameRec>(Games, DecodeGame, [&](GameRec* rec) {
-    InsertGame(rec, pos);
-    ++GameCount;
-  });
+  return LoadFile<PlayerRec>(Players, PlayersFd, note, DecodePlayer,
+                             [&](PlayerRec* rec) {
+                               InsertPlayer(rec, inserted, pos);
+                               if (inserted) ++PlayerCount;
+                               else delete rec;
+                             }) &&
+         LoadFile<CourseRec>(Courses, CoursesFd, note, DecodeCourse,
+                             [&](CourseRec* rec) {
+                               InsertCourse(rec, inserted, pos);
+                               if (inserted) ++CourseCount;
+                               else delete rec;
+                             }) &&
+         LoadFile<GameRec>(Games, GamesFd, note, DecodeGame, [&](GameRec* rec) {
+           InsertGame(rec, pos);
+           ++GameCount;
+         });
 }
 
-void SaveDataFiles() {
-  CloseLoaded(PlayersFd, Players);
-  if (PlayersChanged) SaveFile(Players, PlayerList, EncodePlayer);
-  CloseLoaded(CoursesFd, Courses);
-  if (CoursesChanged) SaveFile(Courses, CourseList, EncodeCourse);
-  CloseLoaded(GamesFd, Games);
-  if (GamesChanged) SaveFile(Games, GameList, EncodeGame);
+bool SaveDataFiles(StoreFailure& failure) {
+  failure = StoreFailure{};
+  Failure = &failure;
+  return CloseLoaded(PlayersFd, Players) &&
+         (!PlayersChanged || SaveFile(Players, PlayerList, EncodePlayer)) &&
+         CloseLoaded(CoursesFd, Courses) &&
+         (!CoursesChanged || SaveFile(Courses, CourseList, EncodeCourse)) &&
+         CloseLoaded(GamesFd, Games) && (!GamesChanged || SaveFile(Games, GameList, EncodeGame));
 }

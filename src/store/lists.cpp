@@ -3,15 +3,44 @@
 
 #include <algorithm>
 
-#include "shell/state.h"
 #include "store/ring.h"
 
+PlayerRec PlayerList;
+CourseRec CourseList;
+GameRec GameList;
+
+std::int16_t PlayerCount = 0;
+std::int16_t CourseCount = 0;
+std::int16_t GameCount = 0;
+
+bool PlayersChanged = false;
+bool CoursesChanged = false;
+bool GamesChanged = false;
+
 namespace {
+bool RingsMade = false;
+
+template <typename Rec>
+void ResetList(Rec& sentinel) {
+  if (RingsMade) ReleaseRing(sentinel);
+  sentinel = Rec{};
+  MakeEmptyRing(sentinel);
+}
+
 unsigned char Folded(char c) {
   auto u = static_cast<unsigned char>(c);
   return (u >= 'a' && u <= 'z') ? static_cast<unsigned char>(u - 'a' + 'A') : u;
 }
 }  // namespace
+
+void ResetLists() {
+  ResetList(PlayerList);
+  ResetList(CourseList);
+  ResetList(GameList);
+  RingsMade = true;
+  PlayerCount = CourseCount = GameCount = 0;
+  PlayersChanged = CoursesChanged = GamesChanged = false;
+}
 
 bool NameBefore(const Name12& a, const Name12& b) {
   std::string_view x = NameText(a), y = NameText(b);

@@ -1,11 +1,27 @@
-// The three ordered lists, their orders, inserts and predicates on games.
-// The lists themselves (sentinels and counts) are program-wide state, see
-// shell/state.h; the operations here never change a count.
+// The three ordered lists (sentinels, counts and changed flags), their
+// orders, inserts and predicates on games. The inserts never change a count.
 #pragma once
 
 #include <cstdint>
 
 #include "store/records.h"
+
+// The sentinels. Their own fields hold the last game entry (see entry/add_game).
+extern PlayerRec PlayerList;
+extern CourseRec CourseList;
+extern GameRec GameList;
+
+extern std::int16_t PlayerCount;
+extern std::int16_t CourseCount;
+extern std::int16_t GameCount;
+
+// Set by every change to their list; cleared only once the list is saved.
+extern bool PlayersChanged;
+extern bool CoursesChanged;
+extern bool GamesChanged;
+
+// Releases every record: empty lists, counts 0, nothing changed.
+void ResetLists();
 
 // Upper-case copies (a-z only), compared byte by byte as unsigned; a proper
 // prefix sorts first.

@@ -1,11 +1,23 @@
 // Row formats, redraws and the insert and delete rules of the list windows.
 #include "windows/list_windows.h"
 
-#include "shell/console.h"
-#include "shell/format.h"
+#include "shell/console/console.h"
+#include "shell/console/format.h"
 #include "shell/layout.h"
+#include "store/lists.h"
+
+ListWindow<PlayerRec> PlayerWindow;
+ListWindow<CourseRec> CourseWindow;
+ListWindow<GameRec> GameWindow;
+std::int16_t ActiveWindow = 0;
 
 namespace {
+template <typename Rec>
+void ResetWindow(ListWindow<Rec>& window, Rec& sentinel) {
+  window = ListWindow<Rec>{};
+  window.Top = &sentinel;
+}
+
 constexpr int PlayerRowWidth = 25;
 constexpr int PlayerPaneRows = 6;
 
@@ -137,4 +149,11 @@ void WindowAfterDelete(ListWindow<CourseRec>& window, std::int16_t pos, CourseRe
 }
 void WindowAfterDelete(ListWindow<GameRec>& window, std::int16_t pos, GameRec* removed) {
   AfterDelete(window, pos, removed, DrawGameWindow);
+}
+
+void ResetWindows() {
+  ResetWindow(PlayerWindow, PlayerList);
+  ResetWindow(CourseWindow, CourseList);
+  ResetWindow(GameWindow, GameList);
+  ActiveWindow = 0;
 }

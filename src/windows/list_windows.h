@@ -1,13 +1,25 @@
-// The three numbered list windows: their row formats, their redraws, the one
-// game-line formatter, and keeping a window right after an insert or delete.
+// The three numbered list windows: their state, row formats and redraws, the
+// one game-line formatter, and keeping a window right after an insert or
+// delete.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "shell/state.h"
-#include "shell/text_stream.h"
+#include "shell/console/text_stream.h"
 #include "store/records.h"
+#include "windows/list_window.h"
+
+extern ListWindow<PlayerRec> PlayerWindow;
+extern ListWindow<CourseRec> CourseWindow;
+extern ListWindow<GameRec> GameWindow;
+
+// Which list window the cursor keys scroll: 0 players, 1 courses, 2 games.
+extern std::int16_t ActiveWindow;
+
+// Each window at the first record of its list (call after ResetLists), the
+// player window active.
+void ResetWindows();
 
 inline constexpr int PlayerWindowHeight = 12;
 inline constexpr int CourseWindowHeight = 6;

@@ -1,10 +1,10 @@
 // Start-up placement, the active window's title and scrolling by cursor keys.
 #include "windows/scrolling.h"
 
-#include "shell/console.h"
+#include "shell/console/console.h"
 #include "shell/keyboard.h"
 #include "shell/layout.h"
-#include "shell/state.h"
+#include "store/lists.h"
 #include "store/ring.h"
 #include "windows/list_windows.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "app/command_loop.h"
 #include "entry/add_game.h"
 #include "entry/add_record.h"
 #include "entry/delete_record.h"
@@ -73,11 +74,11 @@ TEST_F(ChangedFlagsTest, DeletionsStayMarkedAfterLaterCancelledDialogues) {
 
 TEST_F(ChangedFlagsTest, ExitSaveWritesExactlyTheChangedLists) {
   TempWorkDirectory directory;
-  LoadDataFiles();  // creates the three empty files
+  LoadDataFilesOrStop();  // creates the three empty files
   Run(AddPlayer, "Ann\rLee\ry");
   Run(AddGame, "\x1b");  // refused: no courses yet
   Run(AddPlayer, "\x1b");
-  SaveDataFiles();
+  SaveDataFilesOrStop();
   EXPECT_EQ(FileSize("golf.plr"), 36);
   EXPECT_EQ(FileSize("golf.crs"), 0);
   EXPECT_EQ(FileSize("golf.gam"), 0);

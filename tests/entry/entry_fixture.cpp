@@ -1,7 +1,7 @@
 // The dialogue fixture of the entry tests.
 #include "entry/entry_fixture.h"
 
-#include "shell/console.h"
+#include "shell/console/console.h"
 #include "windows/scrolling.h"
 
 void EntryTest::SetUp() {

@@ -9,7 +9,7 @@
 
 #include "support/fixture.h"
 #include "windows/list_windows.h"
-#include "shell/format.h"
+#include "shell/console/format.h"
 
 namespace {
 const std::string Prompt = "Player to update, all players, or none (number/A/N):  ";

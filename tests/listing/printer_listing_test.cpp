@@ -9,8 +9,8 @@
 
 #include "listing/list_games.h"
 #include "listing/printer_listing.h"
-#include "shell/console.h"
-#include "shell/printer.h"
+#include "shell/console/console.h"
+#include "shell/printer/printer.h"
 #include "support/fixture.h"
 #include "support/private_cupsd.h"
 #include "windows/list_windows.h"

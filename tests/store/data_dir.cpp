@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "shell/stop.h"
+#include "shell/console/stop.h"
 #include "store/file_layer.h"
 #include "store/record_codec.h"
 

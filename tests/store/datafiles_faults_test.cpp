@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "shell/state.h"
+#include "app/command_loop.h"
 #include "store/data_dir.h"
 #include "store/datafiles.h"
 #include "store/file_layer.h"
+#include "store/lists.h"
 
 namespace {
 const char* const SaveOrder[] = {"golf.plr", "golf.crs", "golf.gam"};
@@ -29,7 +30,7 @@ struct SaveFaultsTest : DataDirTest {
     Old[2] = Concat({GameImage("Ann", "Lee", "Dunes", 1, 2, 2020, 88),
                      GameImage("Bo", "Kay", "Dunes", 1, 2, 2020, 95)});
     WriteOld();
-    LoadDataFiles();
+    LoadDataFilesOrStop();
     AddTestPlayer("Cy", "Abe");
     AddTestPlayer("Di", "Fox");
     AddTestCourse("Moor", 69.3);
@@ -67,7 +68,7 @@ struct SaveFaultsTest : DataDirTest {
     return RunInChild([plan, k] {
       ResetFileFaults();
       plan(k);
-      SaveDataFiles();
+      SaveDataFilesOrStop();
     });
   }
 };

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/command_loop.h"
-#include "shell/stop.h"
-#include "shell/state.h"
+#include "app/command_loop.h"
+#include "app/state.h"
+#include "shell/console/stop.h"
 #include "store/data_dir.h"
 #include "store/datafiles.h"
 #include "store/file_layer.h"
@@ -43,7 +43,7 @@ TEST_F(DataFilesTest, SavedFilesAreTheListImagesAndLoadBack) {
   AddTestGame("Al", "Brown", "Links", 5, 1, 2024, 90, 18.5, 3, 17);
   AddTestGame("Zoe", "Adams", "Hills", 4, 30, 2024, 80, 11.8);
   PlayersChanged = CoursesChanged = GamesChanged = true;
-  SaveDataFiles();
+  SaveDataFilesOrStop();
 
   // Exact bytes: zeros in the links and after the names, list order.
   EXPECT_EQ(ReadBytes("golf.plr"), Concat({PlayerImage("Zoe", "Adams"), PlayerImage("Al", "Brown")}));
@@ -58,7 +58,7 @@ TEST_F(DataFilesTest, SavedFilesAreTheListImagesAndLoadBack) {
 
   Bytes players = PlayerListImage(), courses = CourseListImage();
   InitState();
-  LoadDataFiles();
+  LoadDataFilesOrStop();
   EXPECT_EQ(PlayerCount, 2);
   EXPECT_EQ(CourseCount, 2);
   EXPECT_EQ(GameCount, 2);
@@ -87,10 +87,10 @@ TEST_F(DataFilesTest, OnlyChangedListsAreRewritten) {
   struct stat plrBefore = StatOf("golf.plr"), crsBefore = StatOf("golf.crs");
   struct stat gamBefore = StatOf("golf.gam");
 
-  LoadDataFiles();
+  LoadDataFilesOrStop();
   AddTestGame("Ann", "Lee", "Dunes", 1, 3, 2020, 85, 14.9);
   GamesChanged = true;
-  SaveDataFiles();
+  SaveDataFilesOrStop();
 
   EXPECT_EQ(ReadBytes("golf.plr"), players);
   EXPECT_EQ(ReadBytes("golf.crs"), courses);
@@ -116,10 +116,10 @@ TEST_F(DataFilesTest, LoadedPlayerKeepsSpareAndLosesOtherIgnoredBytes) {
   file[28] = 0x10;     // link fields
   file[35] = 0xFF;
   WriteBytes("golf.plr", file);
-  LoadDataFiles();
+  LoadDataFilesOrStop();
   AddTestPlayer("Cy", "Abe");
   PlayersChanged = true;
-  SaveDataFiles();
+  SaveDataFilesOrStop();
   Bytes expected = PlayerImage("Bo", "Kay");
   expected[26] = 0xA5;
   expected[27] = 0x5A;
@@ -133,7 +133,7 @@ TEST_F(DataFilesTest, FilesOutOfOrderLoadIntoOrderAndDuplicates) {
                                  CourseImage("Bay", 69.0)}));
   Bytes game = GameImage("Al", "Bee", "Bay", 6, 1, 2021, 90);
   WriteBytes("golf.gam", Concat({GameImage("Al", "Bee", "Oaks", 6, 2, 2021, 91), game, game}));
-  LoadDataFiles();
+  LoadDataFilesOrStop();
 
   EXPECT_EQ(PlayerNames(), (std::vector<std::string>{"Al Bee", "Cat Bee", "Mo Zed"}));
   EXPECT_EQ(PlayerCount, 3);
@@ -142,7 +142,7 @@ TEST_F(DataFilesTest, FilesOutOfOrderLoadIntoOrderAndDuplicates) {
   EXPECT_EQ(GameCount, 3);    // identical games are both kept
 
   PlayersChanged = CoursesChanged = GamesChanged = true;
-  SaveDataFiles();
+  SaveDataFilesOrStop();
   EXPECT_EQ(ReadBytes("golf.plr"), Concat({PlayerImage("Al", "Bee"), PlayerImage("Cat", "Bee"),
                                            PlayerImage("Mo", "Zed")}));
   EXPECT_EQ(ReadBytes("golf.crs"), Concat({CourseImage("Bay", 69.0), CourseImage("Oaks", 70.0)}));
@@ -153,7 +153,7 @@ TEST_F(DataFilesTest, FilesOutOfOrderLoadIntoOrderAndDuplicates) {
 TEST_F(DataFilesTest, FirstRunCreatesThreeEmptyFilesWithTheirMessages) {
   DrawStartScreen();
   WriteText("  Wait, loading... ");
-  LoadDataFiles();
+  LoadDataFilesOrStop();
   EXPECT_EQ(PromptRow(1), PadRight("  Wait, loading...   File GOLF.PLR does't exist -- creating GOLF.PLR"));
   EXPECT_EQ(PromptRow(2), PadRight("  File GOLF.CRS does't exist -- creating GOLF.CRS"));
   EXPECT_EQ(PromptRow(3), PadRight("  File GOLF.GAM does't exist -- creating GOLF.GAM"));
@@ -173,14 +173,14 @@ TEST_F(DataFilesTest, EmptyFilesGiveEmptyListsAndNoMessage) {
   for (const char* name : FileNames) WriteBytes(name, {});
   DrawStartScreen();
   WriteText("  Wait, loading... ");
-  LoadDataFiles();
+  LoadDataFilesOrStop();
   EXPECT_EQ(PromptRow(1), PadRight("  Wait, loading... "));
   EXPECT_EQ(PromptRow(2), PadRight(""));
   EXPECT_EQ(CursorRow(), 1);
   EXPECT_EQ(PlayerCount + CourseCount + GameCount, 0);
   // Every course deleted: the changed empty list is written as an empty file.
   CoursesChanged = true;
-  SaveDataFiles();
+  SaveDataFilesOrStop();
   EXPECT_EQ(StatOf("golf.crs").st_size, 0);
 }
 
@@ -189,7 +189,7 @@ TEST_F(DataFilesTest, FragmentAfterWholeRecordsStopsWith100) {
   file.push_back(0x01);  // 36 x 3 + 1 bytes
   WriteBytes("golf.plr", file);
   ChildResult child = RunInChild([] {
-    LoadDataFiles();
+    LoadDataFilesOrStop();
   });
   EXPECT_EQ(child.ExitCode, 100);
   EXPECT_EQ(child.Output, "Runtime error 100 at read golf.plr.\n");
@@ -203,7 +203,7 @@ TEST_F(DataFilesTest, FragmentAfterWholeRecordsStopsWith100) {
       std::fflush(stdout);
       _exit(code);
     });
-    LoadDataFiles();
+    LoadDataFilesOrStop();
   });
   EXPECT_EQ(child.ExitCode, 100);
   EXPECT_EQ(child.Output, "Runtime error 100 at read golf.plr.\n3 players\n");
@@ -212,7 +212,7 @@ TEST_F(DataFilesTest, FragmentAfterWholeRecordsStopsWith100) {
 TEST_F(DataFilesTest, OpenFailuresOtherThanMissingStopAndCreateNothing) {
   WriteBytes("golf.plr", PlayerImage("A", "One"));
   mkdir("golf.crs", 0755);  // a directory in the file's place
-  ChildResult child = RunInChild([] { LoadDataFiles(); });
+  ChildResult child = RunInChild([] { LoadDataFilesOrStop(); });
   EXPECT_EQ(child.ExitCode, EISDIR);
   EXPECT_EQ(child.Output, "Runtime error 21 at open golf.crs.\n");
   rmdir("golf.crs");
@@ -220,7 +220,7 @@ TEST_F(DataFilesTest, OpenFailuresOtherThanMissingStopAndCreateNothing) {
   // Access denied (injected: root ignores permission bits) stops, and
   // nothing is created in the file's place.
   InjectFault(FileOp::Open, 1, EACCES);
-  child = RunInChild([] { LoadDataFiles(); });
+  child = RunInChild([] { LoadDataFilesOrStop(); });
   EXPECT_EQ(child.ExitCode, EACCES);
   EXPECT_EQ(child.Output, "Runtime error 13 at open golf.plr.\n");
   EXPECT_EQ(DirEntries(), std::vector<std::string>{"golf.plr"});
@@ -235,14 +235,14 @@ TEST_F(DataFilesTest, ListLimit) {
   ASSERT_EQ(ftruncate(fd, 32767 * 64), 0);
   close(fd);
   ChildResult child = RunInChild([] {
-    LoadDataFiles();
+    LoadDataFilesOrStop();
     std::printf("%d games\n", GameCount);
   });
   EXPECT_EQ(child.ExitCode, 0);
   EXPECT_EQ(child.Output, "32767 games\n");
 
   ASSERT_EQ(truncate("golf.gam", 32768 * 64), 0);
-  child = RunInChild([] { LoadDataFiles(); });
+  child = RunInChild([] { LoadDataFilesOrStop(); });
   EXPECT_EQ(child.ExitCode, 203);
   EXPECT_EQ(child.Output, "Runtime error 203 at load golf.gam.\n");
   EXPECT_EQ(StatOf("golf.gam").st_size, 32768 * 64);

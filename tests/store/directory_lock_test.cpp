@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "shell/state.h"
+#include "app/command_loop.h"
 #include "store/data_dir.h"
 #include "store/datafiles.h"
 #include "store/directory_lock.h"
+#include "store/lists.h"
 
 namespace {
 using DirectoryLockTest = DataDirTest;
@@ -36,10 +37,10 @@ TEST_F(DirectoryLockTest, SecondProcessIsRefusedAndTheFirstSaves) {
     std::string message;
     char answer = LockDataDirectory(message) ? 'L' : 'R';
     if (write(ready[1], &answer, 1) != 1 || read(go[0], &answer, 1) != 1) _exit(2);
-    LoadDataFiles();
+    LoadDataFilesOrStop();
     AddTestPlayer("Ann", "Lee");
     PlayersChanged = true;
-    SaveDataFiles();
+    SaveDataFilesOrStop();
     _exit(0);
   }
   char answer = 0;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/state.h"
+#include "app/state.h"
 #include "store/lists.h"
 #include "store/ring.h"
 #include "support/fixture.h"

@@ -1,5 +1,6 @@
-// The common test fixture: clean program state, a blank console in the
-// queued-keys back end, and helpers to build lists and read the screen.
+// The common test fixture, with the program-wide state every test reads:
+// clean program state, a blank console in the queued-keys back end, and
+// helpers to build lists and read the screen.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,10 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "shell/console.h"
-#include "shell/queued_keys.h"
-#include "shell/state.h"
+#include "app/state.h"
+#include "shell/console/console.h"
+#include "shell/console/queued_keys.h"
+#include "shell/keyboard.h"
+#include "store/lists.h"
 #include "store/records.h"
+#include "windows/list_windows.h"
 
 struct ConsoleTest : ::testing::Test {
   QueuedKeys Keys;

@@ -1,5 +1,5 @@
 // The test back end.
-#include "shell/queued_keys.h"
+#include "shell/console/queued_keys.h"
 
 int QueuedKeys::ReadKey() {
   if (Keys.empty()) {

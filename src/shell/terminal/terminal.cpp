@@ -3,7 +3,7 @@
 // only what changed); it turns terminal keys into PC key codes, waits out a
 // terminal that is too small, and ends the program on the break key and the
 // stop signals. This is the only file that includes curses.
-#include "shell/terminal.h"
+#include "shell/terminal/terminal.h"
 
 #include <curses.h>
 #include <langinfo.h>
@@ -16,9 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/cp437.h"
-#include "shell/signals.h"
-#include "shell/stop.h"
+#include "shell/console/cp437.h"
+#include "shell/terminal/signals.h"
+#include "shell/console/stop.h"
 
 namespace {
 constexpr int NeededColumns = ScreenColumns;

@@ -1,6 +1,6 @@
 // The printer job on libcups: the probe checks the default destination, the
 // stream gathers the listing, and the finish step sends it as one job.
-#include "shell/printer.h"
+#include "shell/printer/printer.h"
 
 #include <cups/cups.h>
 
@@ -29,6 +29,12 @@ void FailWith(std::string& reason, int job) {
 const TextStream PrinterStream{[](std::string_view text) {
   if (JobOpen) JobBytes.append(text);
 }};
+
+void DiscardPrinterJob() {
+  JobBytes.clear();
+  JobDestination.clear();
+  JobOpen = false;
+}
 
 void PrinterNewLine() { PrinterStream.Write("\r\n"); }
 void PrinterFormFeed() { PrinterStream.Write("\f"); }

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "shell/text_stream.h"
+#include "shell/console/text_stream.h"
 
 // Appends to the job the probe opened.
 extern const TextStream PrinterStream;
@@ -20,6 +20,9 @@ void PrinterFormFeed();
 // default destination, the scheduler cannot be reached, or the destination
 // rejects jobs.
 bool ProbePrinter();
+
+// Drops any job the probe opened, unsent.
+void DiscardPrinterJob();
 
 // Sends the job the probe opened as one print job, and empties it. False
 // when the job could not be sent; reason then tells why.

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/command_loop.h"
+#include "app/command_loop.h"
 #include "shell/keyboard.h"
 #include "shell/layout.h"
 #include "support/fixture.h"

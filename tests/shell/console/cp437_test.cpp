@@ -1,6 +1,6 @@
 // The code page 437 tables: the frame glyphs, the ASCII stand-ins and the
 // way back from a typed character.
-#include "shell/cp437.h"
+#include "shell/console/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Ending the program at once.
-#include "shell/stop.h"
+#include "shell/console/stop.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "shell/console.h"
+#include "shell/console/console.h"
 
 namespace {
 StopHook Hook = nullptr;

@@ -6,7 +6,7 @@
 #include <deque>
 #include <string_view>
 
-#include "shell/console.h"
+#include "shell/console/console.h"
 
 struct QueuedKeys : ConsoleBackEnd {
   std::deque<int> Keys;

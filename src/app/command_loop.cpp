@@ -1,22 +1,23 @@
 // Start-up, the command loop with its command table, and shutdown.
-#include "shell/command_loop.h"
+#include "app/command_loop.h"
 
 #include <cctype>
 
+#include "app/state.h"
+#include "shell/console/stop.h"
 #include "entry/add_game.h"
 #include "entry/add_record.h"
 #include "entry/delete_record.h"
 #include "handicap/update_command.h"
 #include "listing/list_games.h"
-#include "shell/console.h"
+#include "shell/console/console.h"
 #include "shell/keyboard.h"
 #include "shell/layout.h"
-#include "shell/state.h"
 #include "store/datafiles.h"
+#include "windows/list_windows.h"
 #include "windows/scrolling.h"
 
 namespace {
-constexpr char Esc = 27;
 
 struct Command {
   char Key;           // upper case; the lower-case letter acts alike
@@ -76,6 +77,20 @@ void CommandStep() {
   }
 }
 
+void LoadDataFilesOrStop() {
+  StoreFailure failure;
+  if (!LoadDataFiles(failure, [](std::string_view message) {
+        WriteText(message);
+        NewLine();
+      }))
+    RuntimeErrorStop(failure.Code, failure.Place);
+}
+
+void SaveDataFilesOrStop() {
+  StoreFailure failure;
+  if (!SaveDataFiles(failure)) RuntimeErrorStop(failure.Code, failure.Place);
+}
+
 void StartUp() {
   InitState();
   SetWindow(1, 1, ScreenColumns, ScreenRows);
@@ -84,7 +99,7 @@ void StartUp() {
   SelectWindow(PromptPane);
   NewLine();
   WriteText("  Wait, loading... ");
-  LoadDataFiles();
+  LoadDataFilesOrStop();
   WriteText("  OK");
   NewLine();
   HighIntensity();
@@ -96,7 +111,7 @@ void StartUp() {
 }
 
 void ShutDown() {
-  SaveDataFiles();
+  SaveDataFilesOrStop();
   SetWindow(1, 1, ScreenColumns, ScreenRows);
   NormalAttribute();
   ClearWindow();

@@ -1,5 +1,5 @@
 // Signal handlers for the terminal back end.
-#include "shell/signals.h"
+#include "shell/terminal/signals.h"
 
 #include <fcntl.h>
 #include <signal.h>

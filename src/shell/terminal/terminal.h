@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/console.h"
+#include "shell/console/console.h"
 
 // Starts curses on the controlling terminal. On failure (not a terminal, an
 // unknown TERM) returns nullptr with a message for the user.

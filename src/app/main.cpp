@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/command_loop.h"
-#include "shell/console.h"
-#include "shell/terminal.h"
+#include "app/command_loop.h"
+#include "shell/console/console.h"
+#include "shell/terminal/terminal.h"
 #include "store/directory_lock.h"
 
 int main() {

@@ -1,9 +1,9 @@
 // The in-memory console: windows, wrapping, scrolling, cursor and intensity.
-#include "shell/console.h"
+#include "shell/console/console.h"
 
 #include <string>
 
-#include "shell/format.h"
+#include "shell/console/format.h"
 
 ConsoleScreen Screen;
 

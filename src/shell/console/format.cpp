@@ -1,5 +1,5 @@
 // Number and text formatting shared by the screen and the printer.
-#include "shell/format.h"
+#include "shell/console/format.h"
 
 #include <cmath>
 #include <cstdio>

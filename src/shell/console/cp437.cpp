@@ -1,5 +1,5 @@
 // The code page 437 tables.
-#include "shell/cp437.h"
+#include "shell/console/cp437.h"
 
 namespace {
 constexpr char32_t LowGlyphs[32] = {

@@ -8,5 +8,8 @@ void CommandStep();
 void StartUp();
 // Saves the changed files and clears the screen.
 void ShutDown();
+// The data files loaded or saved, or the run-time error stop.
+void LoadDataFilesOrStop();
+void SaveDataFilesOrStop();
 // The whole run; returns the exit code.
 int RunProgram();

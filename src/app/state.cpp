@@ -1,0 +1,25 @@
+// The program's own state and the reset of every module's.
+#include "app/state.h"
+
+#include "handicap/diff_window.h"
+#include "shell/console/stop.h"
+#include "shell/keyboard.h"
+#include "shell/printer/printer.h"
+#include "store/file_layer.h"
+#include "store/lists.h"
+#include "windows/list_windows.h"
+#include "windows/scrolling.h"
+
+bool QuitRequested = false;
+
+void InitState() {
+  ResetLists();
+  ResetWindows();
+  RepeatAvailable = false;
+  QuitRequested = false;
+  HandicapWindow = DiffWindow{};
+  DiscardPrinterJob();
+  ResetFileFaults();
+  SetStopHook(nullptr);
+  SetScrollKeyHook(HandleScrollKey);
+}
