@@ -78,7 +78,7 @@ bool LockDataDirectory(std::string& message) {
   if (LockFd >= 0) return true;
   int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
-    message = std::string("Parvanta: cannot open the current directory: ") + std::strerror(errno);
+    message = std::string("parvanta: cannot open the current directory: ") + std::strerror(errno);
     return false;
   }
   if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -88,7 +88,7 @@ bool LockDataDirectory(std::string& message) {
   int error = errno;
   if (error != EWOULDBLOCK) {
     ::close(fd);
-    message = std::string("Parvanta: cannot lock the current directory: ") + std::strerror(error);
+    message = std::string("parvanta: cannot lock the current directory: ") + std::strerror(error);
     return false;
   }
   struct stat dir {};
@@ -98,8 +98,8 @@ bool LockDataDirectory(std::string& message) {
     if (holder == 0) holder = HolderFromDescriptors(dir);
   }
   ::close(fd);
-  message = "Parvanta is already running in this directory";
+  message = "parvanta: already running in this directory";
   if (holder != 0) message += " (process " + std::to_string(holder) + ")";
-  message += "; only one may use its data files at a time.";
+  message += "; only one Parvanta may use its data files at a time.";
   return false;
 }

@@ -125,6 +125,7 @@ Bytes ListImage(Rec& list, std::size_t size, void (*encode)(const Rec&, std::uin
 
 [[noreturn]] void ExitChild(int code) {
   std::fflush(stdout);
+  std::fflush(stderr);
   _exit(code);
 }
 }  // namespace
@@ -142,6 +143,7 @@ ChildResult RunInChild(const std::function<void()>& step) {
   if (pid == 0) {
     close(pipeFds[0]);
     dup2(pipeFds[1], STDOUT_FILENO);
+    dup2(pipeFds[1], STDERR_FILENO);
     SetStopHook(ExitChild);
     step();
     ExitChild(0);

@@ -42,7 +42,7 @@ Bytes GameListImage();
 
 struct ChildResult {
   int ExitCode = -1;   // -1 when the child did not exit normally
-  std::string Output;  // what it wrote to standard output
+  std::string Output;  // what it wrote to standard output and standard error
 };
 // Runs step in a forked child; a run-time error stop ends the child with its
 // code, returning from step ends it with 0.

@@ -48,7 +48,7 @@ TEST_F(DirectoryLockTest, SecondProcessIsRefusedAndTheFirstSaves) {
   ASSERT_EQ(answer, 'L');
 
   std::string second = TryLockInChild();
-  EXPECT_EQ(second.rfind("no: Parvanta is already running in this directory", 0), 0u) << second;
+  EXPECT_EQ(second.rfind("no: parvanta: already running in this directory", 0), 0u) << second;
   EXPECT_NE(second.find("(process " + std::to_string(first) + ")"), std::string::npos) << second;
 
   ASSERT_EQ(write(go[1], "g", 1), 1);

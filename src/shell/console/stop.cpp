@@ -25,8 +25,8 @@ void SetStopHook(StopHook hook) { Hook = hook; }
 void RuntimeErrorStop(int code, std::string_view place) {
   RestoreTerminal();
   std::string report = "Runtime error " + std::to_string(code) + " at " + std::string(place) + ".\n";
-  std::fputs(report.c_str(), stdout);
-  std::fflush(stdout);
+  std::fputs(report.c_str(), stderr);
+  std::fflush(stderr);
   EndWith(code);
 }
 

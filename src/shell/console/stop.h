@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-// Prints "Runtime error N at PLACE." after the terminal is restored and
-// exits with code N.
+// Prints "Runtime error N at PLACE." on standard error after the terminal is
+// restored and exits with code N.
 [[noreturn]] void RuntimeErrorStop(int code, std::string_view place);
 
 // Ends without saving (Ctrl-C, SIGTERM, SIGHUP) with the given exit code.
