@@ -13,6 +13,7 @@
 #include "shell/console/console.h"
 #include "shell/keyboard.h"
 #include "shell/layout.h"
+#include "shell/prompts.h"
 #include "store/datafiles.h"
 #include "windows/list_windows.h"
 #include "windows/scrolling.h"
@@ -41,17 +42,7 @@ const Command* FindCommand(char key) {
 bool IsQuit(char key) { return key == 'Q' || key == 'q'; }
 
 void AskQuit() {
-  for (;;) {
-    WriteText("Quit (Y/N)?  ");
-    char key = GetKey();
-    NewLine();
-    if (key == Esc || key == 'N' || key == 'n') return;
-    if (key == 'Y' || key == 'y') {
-      QuitRequested = true;
-      return;
-    }
-    Beep();
-  }
+  if (AskUntilAnswered("Quit (Y/N)?  ", "YN") == 'Y') QuitRequested = true;
 }
 }  // namespace
 

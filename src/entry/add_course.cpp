@@ -5,6 +5,8 @@
 #include "entry/link_new.h"
 #include "entry/rating.h"
 #include "entry/room.h"
+#include "shell/console/console.h"
+#include "shell/keyboard.h"
 #include "store/lists.h"
 #include "windows/list_windows.h"
 

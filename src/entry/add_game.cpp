@@ -5,10 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "entry/choose.h"
+#include "entry/enter_date.h"
 #include "entry/room.h"
 #include "shell/console/console.h"
 #include "shell/console/format.h"
 #include "shell/keyboard.h"
+#include "shell/prompts.h"
 #include "store/lists.h"
 #include "windows/list_windows.h"
 
@@ -29,8 +32,7 @@ bool ReadScore(GameRec& game) {
 }
 
 void WriteValuesRow(const GameRec& game) {
-  WriteText(FormatInt(game.Month, 2) + "/" + FormatInt(game.Day, 2) + "/" +
-            FormatInt(game.Year, 4));
+  WriteText(FormatDate(game.Month, game.Day, game.Year));
   GotoCell(PlayerColumn, CursorRow());
   WriteText(PlayerFullName(game.FirstName, game.LastName));
   GotoCell(CourseColumn, CursorRow());
@@ -51,24 +53,14 @@ Answer ConfirmGame(const GameRec& game) {
   WriteText("Score");
   NewLine();
   char key = 0;
-  for (;;) {
+  do {
     WriteValuesRow(game);
-    WriteText("Is this correct (Y/N)?  ");
-    key = GetKey();
-    NewLine();
-    if (key == Esc) return Answer::Cancel;
-    if (key == 'Y' || key == 'y') return Answer::Accept;
-    if (key == 'N' || key == 'n') break;
-    Beep();
-  }
-  for (;;) {
-    WriteText("Cancel or re-enter (C/R)?  ");
-    key = GetKey();
-    NewLine();
-    if (key == Esc || key == 'C' || key == 'c') return Answer::Cancel;
-    if (key == 'R' || key == 'r') return Answer::ReEnter;
-    Beep();
-  }
+    key = AskOnce("Is this correct (Y/N)?  ", "YN");
+  } while (key == 0);
+  if (key == Esc) return Answer::Cancel;
+  if (key == 'Y') return Answer::Accept;
+  key = AskUntilAnswered("Cancel or re-enter (C/R)?  ", "CR");
+  return key == 'R' ? Answer::ReEnter : Answer::Cancel;
 }
 
 // Date, player, course and score into game; false on Esc.
@@ -98,15 +90,11 @@ void AddGame() {
   if (!RoomForOneMore(GameCount, sizeof(GameRec), "Unable to add game -- insufficienct memory"))
     return;
   if (PlayerCount == 0) {
-    WriteText("Player list is empty");
-    NewLine();
-    Beep();
+    ShowMessage("Player list is empty");
     return;
   }
   if (CourseCount == 0) {
-    WriteText("Course list is empty");
-    NewLine();
-    Beep();
+    ShowMessage("Course list is empty");
     return;
   }
   if (RepeatAvailable) {

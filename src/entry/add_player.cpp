@@ -4,6 +4,8 @@
 #include "entry/add_record.h"
 #include "entry/link_new.h"
 #include "entry/room.h"
+#include "shell/console/console.h"
+#include "shell/keyboard.h"
 #include "store/lists.h"
 #include "windows/list_windows.h"
 

@@ -1,10 +1,12 @@
 // Choosing the game's player and course by the number their list window
 // shows; 0 (or the repeat mark) is the sentinel, which holds the last entry.
+#include "entry/choose.h"
+
 #include <string>
 
-#include "entry/add_game.h"
 #include "shell/console/console.h"
 #include "shell/keyboard.h"
+#include "shell/prompts.h"
 #include "store/lists.h"
 #include "store/ring.h"
 
@@ -20,9 +22,7 @@ bool ChooseRecord(const std::string& noun, Rec& list, std::int16_t count, Rec*& 
     if (!ReadNumber(n, valid)) return false;
     if (!valid) continue;
     if (n < 0 || n > count || (n == 0 && !RepeatAvailable)) {
-      WriteText(noun + " number out of range.");
-      NewLine();
-      Beep();
+      ShowMessage(noun + " number out of range.");
       continue;
     }
     chosen = RecordAt(list, n);

@@ -8,6 +8,7 @@
 #include "shell/console/console.h"
 #include "shell/console/format.h"
 #include "shell/keyboard.h"
+#include "shell/prompts.h"
 #include "store/lists.h"
 #include "store/ring.h"
 #include "windows/list_windows.h"
@@ -40,9 +41,7 @@ bool AskPosition(const std::string& noun, std::int16_t count, std::int16_t& pos)
       continue;
     }
     if (n < 1 || n > count) {
-      WriteText(noun + " number out of range.");
-      NewLine();
-      Beep();
+      ShowMessage(noun + " number out of range.");
       continue;
     }
     pos = static_cast<std::int16_t>(n);
@@ -54,9 +53,7 @@ template <typename Rec>
 void DeleteFrom(const DeleteTarget<Rec>& target) {
   std::string noun = target.Noun;
   if (target.Count == 0) {
-    WriteText(noun + " list is empty");
-    NewLine();
-    Beep();
+    ShowMessage(noun + " list is empty");
     return;
   }
   for (;;) {
@@ -84,8 +81,7 @@ std::string CourseConfirmation(const CourseRec& course) {
 }
 
 std::string GameConfirmation(const GameRec& game) {
-  return "Delete   " + FormatInt(game.Month, 2) + "/" + FormatInt(game.Day, 2) + "/" +
-         FormatInt(game.Year, 4) + "  " +
+  return "Delete   " + FormatDate(game.Month, game.Day, game.Year) + "  " +
          PlayerFullName(game.FirstName, game.LastName).substr(0, GameNameWidth) + "  " +
          std::string(NameText(game.CourseName));
 }

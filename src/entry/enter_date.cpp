@@ -1,6 +1,7 @@
 // Entering a date part by part: month, day and year, each repeated until it
 // is acceptable. 0 (or the repeat mark) takes the last game entry's part.
-#include "entry/add_game.h"
+#include "entry/enter_date.h"
+
 #include "shell/console/console.h"
 #include "shell/keyboard.h"
 #include "store/lists.h"

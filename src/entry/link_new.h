@@ -6,8 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/console/console.h"
-#include "shell/keyboard.h"
+#include "shell/prompts.h"
 #include "windows/list_window.h"
 #include "windows/list_windows.h"
 
@@ -27,8 +26,6 @@ void LinkNewRecord(Rec* rec, void (*insert)(Rec*, bool&, std::int16_t&), std::in
     WindowAfterInsert(window, pos);
     return;
   }
-  WriteText(std::string(shown) + " is already in the " + std::string(listName) + " list");
-  NewLine();
-  Beep();
+  ShowMessage(std::string(shown) + " is already in the " + std::string(listName) + " list");
   delete rec;
 }

@@ -3,8 +3,7 @@
 
 #include <new>
 
-#include "shell/console/console.h"
-#include "shell/keyboard.h"
+#include "shell/prompts.h"
 #include "store/lists.h"
 
 namespace {
@@ -20,8 +19,6 @@ bool CanAllocate(std::size_t size) {
 
 bool RoomForOneMore(std::int16_t count, std::size_t size, std::string_view refusal) {
   if (count < MaxRecords && CanAllocate(size)) return true;
-  WriteText(refusal);
-  NewLine();
-  Beep();
+  ShowMessage(refusal);
   return false;
 }

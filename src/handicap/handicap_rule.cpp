@@ -3,8 +3,6 @@
 
 #include <cmath>
 
-#include "shell/console/console.h"
-#include "shell/keyboard.h"
 #include "store/lists.h"
 #include "store/real48.h"
 #include "store/ring.h"
@@ -55,12 +53,8 @@ void UpdatePlayerHandicaps(DiffWindow& window, const PlayerRec& player) {
   }
 }
 
-void UpdatePlayerByNumber(DiffWindow& window, std::int32_t number) {
-  if (number >= 1 && number <= PlayerCount) {
-    UpdatePlayerHandicaps(window, *RecordAt(PlayerList, number));
-    return;
-  }
-  NewLine();
-  WriteText("Player number out of range");
-  Beep();
+bool UpdatePlayerByNumber(DiffWindow& window, std::int32_t number) {
+  if (number < 1 || number > PlayerCount) return false;
+  UpdatePlayerHandicaps(window, *RecordAt(PlayerList, number));
+  return true;
 }

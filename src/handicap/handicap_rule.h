@@ -21,9 +21,9 @@ void ApplyHandicapRule(const DiffWindow& window, GameRec& game);
 // A player with no uncomputed game changes nothing.
 void UpdatePlayerHandicaps(DiffWindow& window, const PlayerRec& player);
 
-// number: a player's position as the player window shows it. Outside 1 to
-// PlayerCount: a line end, "Player number out of range" and a beep.
-void UpdatePlayerByNumber(DiffWindow& window, std::int32_t number);
+// number: a player's position as the player window shows it. False, with
+// nothing done, outside 1 to PlayerCount.
+bool UpdatePlayerByNumber(DiffWindow& window, std::int32_t number);
 
 // The same results, game by game, as UpdatePlayerHandicaps for each player in
 // PlayerList order, in one walk of GameList (see all_players.cpp).

@@ -2,44 +2,37 @@
 // then the game window redrawn so that the new handicaps show.
 #include "handicap/update_command.h"
 
-#include <string_view>
-
 #include "handicap/handicap_rule.h"
 #include "shell/console/console.h"
 #include "shell/keyboard.h"
+#include "shell/prompts.h"
 #include "store/lists.h"
 #include "store/ring.h"
 #include "windows/list_windows.h"
 
 void UpdateHandicapsCommand() {
   if (RingEmpty(PlayerList)) {
-    WriteText("Player list empty");
-    NewLine();
-    Beep();
+    ShowMessage("Player list empty");
     return;
   }
-  for (;;) {
-    WriteText("Player to update, all players, or none (number/A/N):  ");
-    Name12 answer;
-    if (!EditLine(answer)) return;
-    std::string_view text = NameText(answer);
-    std::int32_t number = 0;
-    bool valid = false;
-    ParseNumber(text, number, valid);
-    if (valid) {
-      WriteText("Wait ... ");
-      UpdatePlayerByNumber(HandicapWindow, number);
+  PlayerChoice choice = PlayerChoice::None;
+  std::int32_t number = 0;
+  if (!AskPlayerNumberAllNone("Player to update, all players, or none (number/A/N):  ", choice,
+                              number))
+    return;
+  if (choice == PlayerChoice::Number) {
+    WriteText("Wait ... ");
+    if (!UpdatePlayerByNumber(HandicapWindow, number)) {
       NewLine();
-      break;
+      WriteText("Player number out of range");
+      Beep();
     }
-    if (text == "A" || text == "a") {
-      WriteText("Wait ... ");
-      UpdateAllHandicaps(HandicapWindow);
-      NewLine();
-      break;
-    }
-    if (text == "N" || text == "n") break;
-    Beep();  // EditLine has ended the line: the prompt comes again below
+    NewLine();
+  }
+  if (choice == PlayerChoice::All) {
+    WriteText("Wait ... ");
+    UpdateAllHandicaps(HandicapWindow);
+    NewLine();
   }
   DrawGameWindow(GameWindow);
 }

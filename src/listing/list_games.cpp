@@ -7,50 +7,20 @@
 #include "listing/listing_start.h"
 #include "listing/printer_listing.h"
 #include "listing/screen_listing.h"
-#include "shell/console/console.h"
-#include "shell/keyboard.h"
+#include "shell/prompts.h"
 #include "store/lists.h"
 #include "store/ring.h"
 
 namespace {
-enum class Choice { Number, All, None };
-
-// Asks until the answer is a number, A or N; false on Esc.
-bool AskWhichPlayers(Choice& choice, std::int32_t& number) {
-  for (;;) {
-    WriteText("Player to display, all players, or none (number/A/N):  ");
-    Name12 line;
-    if (!EditLine(line)) return false;
-    bool isNumber = false;
-    ParseNumber(NameText(line), number, isNumber);
-    std::string_view text = NameText(line);
-    if (isNumber) {
-      choice = Choice::Number;
-      return true;
-    }
-    if (text == "A" || text == "a") {
-      choice = Choice::All;
-      return true;
-    }
-    if (text == "N" || text == "n") {
-      choice = Choice::None;
-      return true;
-    }
-    Beep();
-  }
-}
-
 void ListOnePlayer(std::int32_t number) {
   if (number < 1 || number > PlayerCount) {
-    WriteText("Player number out of range");
-    NewLine();
-    Beep();
+    ShowMessage("Player number out of range");
     return;
   }
   bool fromBeginning = true;
   DateRec date;
   if (!ChooseListingStart(fromBeginning, date)) return;
-  char where = AskListingQuestion("Display on screen or printer (S/P)?  ", "SP");
+  char where = AskUntilAnswered("Display on screen or printer (S/P)?  ", "SP");
   if (where == 'S') {
     ListPlayerGamesOnScreen(number, date, fromBeginning);
   } else if (where == 'P' && PrinterAvailable()) {
@@ -62,15 +32,17 @@ void ListAllPlayers() {
   bool fromBeginning = true;
   DateRec date;
   if (!ChooseListingStart(fromBeginning, date)) return;
-  char answer = AskListingQuestion("List to printer or cancel (P/C)?  ", "PC");
+  char answer = AskUntilAnswered("List to printer or cancel (P/C)?  ", "PC");
   if (answer == 'P' && PrinterAvailable()) PrintGameListing(PlayerList, date, fromBeginning, true);
 }
 }  // namespace
 
 void ListGamesCommand() {
-  Choice choice = Choice::None;
+  PlayerChoice choice = PlayerChoice::None;
   std::int32_t number = 0;
-  if (!AskWhichPlayers(choice, number)) return;
-  if (choice == Choice::Number) ListOnePlayer(number);
-  if (choice == Choice::All) ListAllPlayers();
+  if (!AskPlayerNumberAllNone("Player to display, all players, or none (number/A/N):  ", choice,
+                              number))
+    return;
+  if (choice == PlayerChoice::Number) ListOnePlayer(number);
+  if (choice == PlayerChoice::All) ListAllPlayers();
 }

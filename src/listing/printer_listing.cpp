@@ -6,7 +6,7 @@
 
 #include "shell/console/console.h"
 #include "shell/console/format.h"
-#include "shell/keyboard.h"
+#include "shell/prompts.h"
 #include "shell/printer/printer.h"
 #include "store/lists.h"
 #include "windows/list_windows.h"
@@ -30,9 +30,7 @@ void ReportUnsentJob(const std::string& reason) {
   for (char& ch : message)
     if (ch < 32 || ch > 126) ch = '?';
   if (message.size() > MessageWidth) message.resize(MessageWidth);
-  WriteText(message);
-  NewLine();
-  Beep();
+  ShowMessage(message);
 }
 }  // namespace
 
@@ -43,9 +41,7 @@ std::string ListingHeading() {
 
 bool PrinterAvailable() {
   if (ProbePrinter()) return true;
-  WriteText("Printer is not available");
-  NewLine();
-  Beep();
+  ShowMessage("Printer is not available");
   return false;
 }
 

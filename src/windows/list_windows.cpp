@@ -106,8 +106,7 @@ std::string CourseRow(int pos, const CourseRec& course) {
 
 std::string GameLineText(const GameRec& game) {
   std::string player = PlayerFullName(game.FirstName, game.LastName).substr(0, 17);
-  return FormatInt(game.Month, 2) + "/" + FormatInt(game.Day, 2) + "/" + FormatInt(game.Year, 4) +
-         "   " + FitRight(player, 20) + FitRight(NameText(game.CourseName), 12) +
+  return FormatDate(game.Month, game.Day, game.Year) + "   " + FitRight(player, 20) + FitRight(NameText(game.CourseName), 12) +
          FormatInt(game.Score, 4) + "    " + FormatReal(Real48ToDouble(game.Differential), 5, 1) +
          "  " + HandicapColumn(game) + "    ";
 }

@@ -2,7 +2,7 @@
 // entry, and which refusals beep.
 #include <gtest/gtest.h>
 
-#include "entry/add_game.h"
+#include "entry/enter_date.h"
 #include "entry/entry_fixture.h"
 
 namespace {

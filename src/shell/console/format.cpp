@@ -19,6 +19,10 @@ std::string FitRight(std::string_view text, int width) {
 
 std::string FormatInt(long value, int width) { return PadLeft(std::to_string(value), width); }
 
+std::string FormatDate(int month, int day, int year) {
+  return FormatInt(month, 2) + "/" + FormatInt(day, 2) + "/" + FormatInt(year, 4);
+}
+
 std::string FormatReal(double value, int width, int decimals) {
   if (!std::isfinite(value)) return PadLeft(std::isnan(value) ? "NaN" : "Inf", width);
   // 60 decimals hold the exact expansion of every double from 2^-60 up; the

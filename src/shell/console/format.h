@@ -11,6 +11,9 @@ std::string PadLeft(std::string_view text, int width);
 std::string FitRight(std::string_view text, int width);
 
 std::string FormatInt(long value, int width);
+// "MM/DD/YYYY" with blanks for leading zeros (" 5/10/2026"), each part kept
+// whole when it is wider.
+std::string FormatDate(int month, int day, int year);
 // Fixed-point with the given decimals, rounded half away from zero on the
 // value's exact decimal expansion (71.25 gives 71.3), right-aligned.
 std::string FormatReal(double value, int width, int decimals);
