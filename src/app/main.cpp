@@ -1,13 +1,36 @@
-// Parvanta: starts the terminal back end and runs the program.
+// Parvanta: answers the command line, or locks the data directory, starts
+// the terminal back end and runs the program.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/command_loop.h"
 #include "shell/console/console.h"
 #include "shell/terminal/terminal.h"
 #include "store/directory_lock.h"
 
-int main() {
+namespace {
+// Writes the answer to --help, --version or a refused argument. A failed
+// write to standard output (a full disk, say) is an error.
+int Answer(const CommandLine& line) {
+  std::fputs(line.Error.c_str(), stderr);
+  std::fputs(line.Output.c_str(), stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "parvanta: cannot write to standard output: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return line.ExitCode;
+}
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  // Before the lock and the terminal: --help and --version need neither,
+  // and an argument the program does not take must change nothing.
+  CommandLine line = ReadCommandLine(argc, argv);
+  if (!line.Start) return Answer(line);
+
   std::string message;
   if (!LockDataDirectory(message)) {
     std::fprintf(stderr, "%s\n", message.c_str());

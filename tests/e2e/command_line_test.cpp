@@ -1,0 +1,149 @@
+// The real program's command line and its messages outside the screen:
+// --help, -h and --version answer with or without a terminal and touch no
+// file, an unknown argument is refused, and every message and report goes
+// to standard error.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "command_run.h"
+#include "harness.h"
+
+namespace {
+struct CommandLineTest : ::testing::Test {
+  std::string Dir;
+  void SetUp() override { Dir = MakeTempDir(); ASSERT_FALSE(Dir.empty()); }
+  void TearDown() override { RemoveTree(Dir); }
+
+  CommandRun Run(std::vector<std::string> arguments, bool onTerminal) {
+    CommandRunOptions options;
+    options.WorkDir = Dir;
+    options.Arguments = std::move(arguments);
+    options.OnTerminal = onTerminal;
+    return RunCommand(options);
+  }
+  bool DirectoryEmpty() const { return std::filesystem::is_empty(Dir); }
+};
+
+// What a terminal receives for text written with plain line ends.
+std::string AsOnTerminal(const std::string& text) {
+  std::string out;
+  for (char ch : text) {
+    if (ch == '\n') out += '\r';
+    out += ch;
+  }
+  return out;
+}
+
+std::string Where(bool onTerminal) { return onTerminal ? " on a terminal" : " without a terminal"; }
+
+bool StartsWith(const std::string& text, const std::string& start) {
+  return text.compare(0, start.size(), start) == 0;
+}
+}  // namespace
+
+TEST_F(CommandLineTest, HelpAndVersionAnswerOnStandardOutputAndTouchNothing) {
+  const std::string version = std::string("parvanta ") + PARVANTA_VERSION + "\n";
+  CommandRun help = Run({"--help"}, false);
+  EXPECT_TRUE(StartsWith(help.Output, "Usage: parvanta [--help | --version]\n")) << help.Output;
+  EXPECT_NE(help.Output.find("man parvanta"), std::string::npos);
+  struct Case {
+    const char* Argument;
+    std::string Text;
+  } cases[] = {{"--help", help.Output}, {"-h", help.Output}, {"--version", version}};
+  for (bool onTerminal : {false, true}) {
+    for (const Case& c : cases) {
+      std::string what = c.Argument + Where(onTerminal);
+      CommandRun run = Run({c.Argument}, onTerminal);
+      EXPECT_EQ(run.ExitCode, 0) << what;
+      // On a terminal the bytes are the text alone: the screen never started.
+      EXPECT_EQ(run.Output, onTerminal ? AsOnTerminal(c.Text) : c.Text) << what;
+      EXPECT_EQ(run.Error, "") << what;
+      EXPECT_TRUE(DirectoryEmpty()) << what;
+    }
+  }
+}
+
+TEST_F(CommandLineTest, AnUnknownArgumentIsRefusedOnStandardErrorAndTouchesNothing) {
+  for (bool onTerminal : {false, true}) {
+    for (const char* argument : {"--bogus", "golf.plr", "-"}) {
+      CommandRun run = Run({argument}, onTerminal);
+      std::string what = std::string(argument) + Where(onTerminal);
+      EXPECT_EQ(run.ExitCode, 2) << what;
+      EXPECT_EQ(run.Error, std::string("parvanta: unknown argument '") + argument +
+                               "'\nTry 'parvanta --help' for more information.\n")
+          << what;
+      EXPECT_EQ(run.Output, "") << what;
+      EXPECT_TRUE(DirectoryEmpty()) << what;
+    }
+  }
+  // An answer does not hide a wrong argument beside it.
+  CommandRun both = Run({"--help", "--bogus"}, false);
+  EXPECT_EQ(both.ExitCode, 2);
+  EXPECT_EQ(both.Output, "");
+  EXPECT_TRUE(StartsWith(both.Error, "parvanta: unknown argument '--bogus'")) << both.Error;
+}
+
+TEST_F(CommandLineTest, AnAnswerThatCannotBeWrittenEndsWithAnError) {
+  CommandRunOptions options;
+  options.WorkDir = Dir;
+  options.Arguments = {"--help"};
+  options.OutputPath = "/dev/full";
+  CommandRun run = RunCommand(options);
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Error, "parvanta: cannot write to standard output: No space left on device\n");
+}
+
+TEST_F(CommandLineTest, StartsRefusedBeforeTheScreenAreParvantasOwnMessagesOnStandardError) {
+  struct Case {
+    const char* Name;
+    bool OnTerminal;
+    std::vector<std::string> Environment;
+    const char* Message;
+  } cases[] = {
+      {"no terminal", false, {"TERM=xterm-256color", "LANG=C.UTF-8"},
+       "parvanta: standard input and output must be a terminal."},
+      {"TERM not set", true, {"LANG=C.UTF-8"}, "parvanta: TERM is not set"},
+      {"unknown TERM", true, {"TERM=no-such-terminal", "LANG=C.UTF-8"},
+       "parvanta: unknown terminal type \"no-such-terminal\""},
+  };
+  for (const Case& c : cases) {
+    CommandRunOptions options;
+    options.WorkDir = Dir;
+    options.OnTerminal = c.OnTerminal;
+    options.Environment = c.Environment;
+    CommandRun run = RunCommand(options);
+    EXPECT_EQ(run.ExitCode, 1) << c.Name;
+    EXPECT_TRUE(StartsWith(run.Error, c.Message)) << c.Name << ": " << run.Error;
+    EXPECT_EQ(run.Output.find("parvanta:"), std::string::npos) << c.Name;
+    EXPECT_TRUE(DirectoryEmpty()) << c.Name;
+  }
+}
+
+TEST_F(CommandLineTest, TheLockMessageIsOnStandardError) {
+  int held = open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);  // another parvanta, as far as it can tell
+  CommandRun run = Run({}, true);
+  close(held);
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_TRUE(StartsWith(run.Error, "parvanta: already running in this directory")) << run.Error;
+  EXPECT_EQ(run.Output, "");  // refused before the terminal was touched
+  EXPECT_TRUE(DirectoryEmpty());
+}
+
+TEST_F(CommandLineTest, TheRuntimeErrorReportIsOnStandardErrorAfterTheScreen) {
+  ASSERT_EQ(mkdir((Dir + "/golf.crs").c_str(), 0755), 0);  // a data file that cannot be opened
+  CommandRun run = Run({}, true);
+  EXPECT_EQ(run.ExitCode, 21);
+  EXPECT_TRUE(StartsWith(run.Error, "Runtime error 21 at open golf.crs")) << run.Error;
+  EXPECT_EQ(run.Error.find('\n'), run.Error.size() - 1) << run.Error;  // one line
+  EXPECT_NE(run.Output, "");  // the screen was up before the load failed
+  EXPECT_EQ(run.Output.find("Runtime error"), std::string::npos);
+}
