@@ -19,6 +19,14 @@ void ResetWindow(ListWindow<Rec>& window, Rec& sentinel) {
 }
 
 constexpr int PlayerRowWidth = 25;
+static_assert(PlayerRowWidth <= PlayerPaneWidth);
+
+// A row longer than its pane (a five-digit number, a rating or differential
+// far out of the usual range) keeps its first columns.
+std::string CutToPane(std::string row, int width) {
+  if (static_cast<int>(row.size()) > width) row.resize(static_cast<std::size_t>(width));
+  return row;
+}
 constexpr int PlayerPaneRows = 6;
 
 std::string HandicapColumn(const GameRec& game) {
@@ -50,12 +58,12 @@ void DrawListWindow(ListWindow<Rec>& window, Rec& sentinel, Geometry geometry, R
     window.LastPos = 0;
     for (int row = 1; row <= geometry.Height; ++row) {
       if (rec != &sentinel) {
-        WriteText(rowText(pos, *rec));
+        WriteGlyphs(rowText(pos, *rec));  // names as loaded: bytes are pictures
         window.LastPos = static_cast<std::int16_t>(pos);
         ++pos;
         rec = rec->Next;
       } else {
-        WriteText(filler);
+        WriteGlyphs(filler);
       }
       // A line end after a screen window's last row would scroll it.
       if (row % geometry.PaneRows != 0)
@@ -100,8 +108,13 @@ std::string PlayerRow(int pos, const PlayerRec& player) {
 
 std::string CourseRow(int pos, const CourseRec& course) {
   std::string_view name = NameText(course.Name);
-  return FormatInt(pos, 3) + ". " + std::string(name) +
-         FormatReal(Real48ToDouble(course.Rating), 17 - static_cast<int>(name.size()), 1);
+  return CutToPane(FormatInt(pos, 3) + ". " + std::string(name) +
+                       FormatReal(Real48ToDouble(course.Rating), 17 - static_cast<int>(name.size()), 1),
+                   CoursePaneWidth);
+}
+
+std::string GameRow(int pos, const GameRec& game) {
+  return CutToPane(FormatInt(pos, 4) + ". " + GameLineText(game), GamePaneWidth);
 }
 
 std::string GameLineText(const GameRec& game) {
@@ -125,10 +138,7 @@ void DrawCourseWindow(ListWindow<CourseRec>& window) {
 }
 
 void DrawGameWindow(ListWindow<GameRec>& window) {
-  DrawListWindow(
-      window, GameList, GameGeometry,
-      [](int pos, const GameRec& game) { return FormatInt(pos, 4) + ". " + GameLineText(game); },
-      " " + std::string(75, '.'));
+  DrawListWindow(window, GameList, GameGeometry, GameRow, " " + std::string(75, '.'));
 }
 
 void WindowAfterInsert(ListWindow<PlayerRec>& window, std::int16_t pos) {
