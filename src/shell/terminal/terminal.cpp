@@ -56,7 +56,10 @@ void StopIfSignalled() {
 // is ever painted, so the screen reads on light and dark themes alike and
 // NO_COLOR is always honoured.
 void PutCell(int row, int column, const Cell& cell) {
-  attr_t attr = cell.Attr == AttrWhite ? A_BOLD : A_NORMAL;
+  // A blank looks the same in either intensity; drawn plain it costs no
+  // attribute change on the terminal.
+  bool blank = cell.Ch == ' ' || cell.Ch == 0 || cell.Ch == 255;
+  attr_t attr = cell.Attr == AttrWhite && !blank ? A_BOLD : A_NORMAL;
   if (Terminal.Utf8) {
     wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.Ch)), 0};
     cchar_t shown;
