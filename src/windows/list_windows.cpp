@@ -46,7 +46,15 @@ struct Geometry {
   int Height;
   int Pane;
   int PaneRows;
+  int PaneWidth;
 };
+
+// A row with blanks up to its pane's edge, so a redraw also clears what a
+// longer row left there before.
+std::string ToPaneEdge(std::string row, int width) {
+  if (static_cast<int>(row.size()) < width) row.resize(static_cast<std::size_t>(width), ' ');
+  return row;
+}
 
 template <typename Rec, typename RowText>
 void DrawListWindow(ListWindow<Rec>& window, Rec& sentinel, Geometry geometry, RowText rowText,
@@ -58,12 +66,13 @@ void DrawListWindow(ListWindow<Rec>& window, Rec& sentinel, Geometry geometry, R
     window.LastPos = 0;
     for (int row = 1; row <= geometry.Height; ++row) {
       if (rec != &sentinel) {
-        WriteGlyphs(rowText(pos, *rec));  // names as loaded: bytes are pictures
+        // Names as loaded: their bytes show as pictures.
+        WriteGlyphs(ToPaneEdge(rowText(pos, *rec), geometry.PaneWidth));
         window.LastPos = static_cast<std::int16_t>(pos);
         ++pos;
         rec = rec->Next;
       } else {
-        WriteGlyphs(filler);
+        WriteGlyphs(ToPaneEdge(filler, geometry.PaneWidth));
       }
       // A line end after a screen window's last row would scroll it.
       if (row % geometry.PaneRows != 0)
@@ -96,9 +105,9 @@ void AfterDelete(ListWindow<Rec>& window, std::int16_t pos, Rec* removed, Redraw
   if (pos <= window.LastPos) redraw(window);
 }
 
-const Geometry PlayerGeometry{PlayerWindowHeight, PlayerPaneLeft, PlayerPaneRows};
-const Geometry CourseGeometry{CourseWindowHeight, CoursePane, CourseWindowHeight};
-const Geometry GameGeometry{GameWindowHeight, GamePane, GameWindowHeight};
+const Geometry PlayerGeometry{PlayerWindowHeight, PlayerPaneLeft, PlayerPaneRows, PlayerPaneWidth};
+const Geometry CourseGeometry{CourseWindowHeight, CoursePane, CourseWindowHeight, CoursePaneWidth};
+const Geometry GameGeometry{GameWindowHeight, GamePane, GameWindowHeight, GamePaneWidth};
 }  // namespace
 
 std::string PlayerRow(int pos, const PlayerRec& player) {

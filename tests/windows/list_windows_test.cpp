@@ -174,6 +174,16 @@ TEST_F(ListWindowsTest, WidestRowsLeaveTheFrameWhole) {
   }
   EXPECT_EQ(PlayerWindowRow(12), "32767. Abcdefghijkl Mnopq");
   EXPECT_EQ(Screen.Y1, 10);  // the prompt window is current again
+
+  // Back to short numbers and ratings: nothing of the wide rows is left at
+  // the edge.
+  for (int n = 1; n <= 6; ++n) RecordAt(CourseList, n)->Rating = DoubleToReal48(72);
+  CourseWindow.FirstPos = 1;
+  GameWindow.FirstPos = 1;
+  DrawCourseWindow(CourseWindow);
+  DrawGameWindow(GameWindow);
+  for (int row = 3; row <= 8; ++row) EXPECT_EQ(RowSpan(row, 78, 1), " ") << row;
+  for (int row = 16; row <= 20; ++row) EXPECT_EQ(RowSpan(row, 78, 1), " ") << row;
 }
 
 TEST_F(ListWindowsTest, ControlBytesInNamesShowAsPictures) {
