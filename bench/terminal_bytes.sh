@@ -62,18 +62,25 @@ mean() { awk -v key="$1" '$1 == key { s += $2; n++ } END { printf "%.1f", s / n 
 # The same over the single letters typed.
 mean_letters() { awk '$1 ~ /^[a-j]$/ { s += $2; n++ } END { printf "%.1f", s / n }'; }
 
+# The keys as this terminal type sends them (its description's sequences),
+# written with \e for the driver.
+key() { tput -T"$term" "$1" | sed 's/\x1b/\\e/g'; }
+right=$(key kcuf1) home=$(key khome) down=$(key kcud1)
+[ -n "$home" ] || home='\e[1~'
+
 cd "$work/club"
 # New player: ten letters typed at the name prompt.
 letters=$(TERM=$term LANG=C.UTF-8 LC_ALL=C.UTF-8 "$work/pty_bytes" 150 p a b c d e f g h i j \
   -- "$program" | mean_letters)
 # The game window: Right twice to choose it, Home, then ten rows down.
-scroll=$(TERM=$term LANG=C.UTF-8 LC_ALL=C.UTF-8 "$work/pty_bytes" 150 '\e[C' '\e[C' '\e[H' \
-  '\e[B' '\e[B' '\e[B' '\e[B' '\e[B' '\e[B' '\e[B' '\e[B' '\e[B' '\e[B' -- "$program" | mean '\e[B')
+scroll=$(TERM=$term LANG=C.UTF-8 LC_ALL=C.UTF-8 "$work/pty_bytes" 150 "$right" "$right" "$home" \
+  "$down" "$down" "$down" "$down" "$down" "$down" "$down" "$down" "$down" "$down" \
+  -- "$program" | mean "$down")
 # The pager over the same rows: j is its one line down; the Down key also
 # echoes its bytes on the pager's prompt line.
 pager=$(TERM=$term "$work/pty_bytes" 150 j j j j j j j j j j -- less -S "$work/rows.txt" | mean j)
-pagerDown=$(TERM=$term "$work/pty_bytes" 150 '\eOB' '\eOB' '\eOB' '\eOB' '\eOB' \
-  -- less -S "$work/rows.txt" | mean '\eOB')
+pagerDown=$(TERM=$term "$work/pty_bytes" 150 "$down" "$down" "$down" "$down" "$down" \
+  -- less -S "$work/rows.txt" | mean "$down")
 
 echo "terminal: $term"
 echo "typed letter:              $letters bytes"
