@@ -1,6 +1,7 @@
 // The terminal back end on ncursesw. Before every key read it copies the
 // whole in-memory screen to curses (erase and one refresh, so curses sends
-// only what changed); it turns terminal keys into PC key codes, waits out a
+// only what changed); it hands what the terminal types to the key decoder
+// (key_decoder.h), repaints the whole terminal on Ctrl-L, waits out a
 // terminal that is too small, and ends the program on the break key and the
 // stop signals. This is the only file that includes curses.
 #include "shell/terminal/terminal.h"
