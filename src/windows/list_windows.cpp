@@ -19,6 +19,14 @@ void ResetWindow(ListWindow<Rec>& window, Rec& sentinel) {
 }
 
 constexpr int PlayerRowWidth = 25;
+static_assert(PlayerRowWidth <= PlayerPaneWidth);
+
+// A row longer than its pane (a five-digit number, a rating or differential
+// far out of the usual range) keeps its first columns.
+std::string CutToPane(std::string row, int width) {
+  if (static_cast<int>(row.size()) > width) row.resize(static_cast<std::size_t>(width));
+  return row;
+}
 constexpr int PlayerPaneRows = 6;
 
 std::string HandicapColumn(const GameRec& game) {
@@ -38,7 +46,15 @@ struct Geometry {
   int Height;
   int Pane;
   int PaneRows;
+  int PaneWidth;
 };
+
+// A row with blanks up to its pane's edge, so a redraw also clears what a
+// longer row left there before.
+std::string ToPaneEdge(std::string row, int width) {
+  if (static_cast<int>(row.size()) < width) row.resize(static_cast<std::size_t>(width), ' ');
+  return row;
+}
 
 template <typename Rec, typename RowText>
 void DrawListWindow(ListWindow<Rec>& window, Rec& sentinel, Geometry geometry, RowText rowText,
@@ -50,12 +66,13 @@ void DrawListWindow(ListWindow<Rec>& window, Rec& sentinel, Geometry geometry, R
     window.LastPos = 0;
     for (int row = 1; row <= geometry.Height; ++row) {
       if (rec != &sentinel) {
-        WriteText(rowText(pos, *rec));
+        // Names as loaded: their bytes show as pictures.
+        WriteGlyphs(ToPaneEdge(rowText(pos, *rec), geometry.PaneWidth));
         window.LastPos = static_cast<std::int16_t>(pos);
         ++pos;
         rec = rec->Next;
       } else {
-        WriteText(filler);
+        WriteGlyphs(ToPaneEdge(filler, geometry.PaneWidth));
       }
       // A line end after a screen window's last row would scroll it.
       if (row % geometry.PaneRows != 0)
@@ -88,9 +105,9 @@ void AfterDelete(ListWindow<Rec>& window, std::int16_t pos, Rec* removed, Redraw
   if (pos <= window.LastPos) redraw(window);
 }
 
-const Geometry PlayerGeometry{PlayerWindowHeight, PlayerPaneLeft, PlayerPaneRows};
-const Geometry CourseGeometry{CourseWindowHeight, CoursePane, CourseWindowHeight};
-const Geometry GameGeometry{GameWindowHeight, GamePane, GameWindowHeight};
+const Geometry PlayerGeometry{PlayerWindowHeight, PlayerPaneLeft, PlayerPaneRows, PlayerPaneWidth};
+const Geometry CourseGeometry{CourseWindowHeight, CoursePane, CourseWindowHeight, CoursePaneWidth};
+const Geometry GameGeometry{GameWindowHeight, GamePane, GameWindowHeight, GamePaneWidth};
 }  // namespace
 
 std::string PlayerRow(int pos, const PlayerRec& player) {
@@ -100,8 +117,13 @@ std::string PlayerRow(int pos, const PlayerRec& player) {
 
 std::string CourseRow(int pos, const CourseRec& course) {
   std::string_view name = NameText(course.Name);
-  return FormatInt(pos, 3) + ". " + std::string(name) +
-         FormatReal(Real48ToDouble(course.Rating), 17 - static_cast<int>(name.size()), 1);
+  return CutToPane(FormatInt(pos, 3) + ". " + std::string(name) +
+                       FormatReal(Real48ToDouble(course.Rating), 17 - static_cast<int>(name.size()), 1),
+                   CoursePaneWidth);
+}
+
+std::string GameRow(int pos, const GameRec& game) {
+  return CutToPane(FormatInt(pos, 4) + ". " + GameLineText(game), GamePaneWidth);
 }
 
 std::string GameLineText(const GameRec& game) {
@@ -124,10 +146,7 @@ void DrawCourseWindow(ListWindow<CourseRec>& window) {
 }
 
 void DrawGameWindow(ListWindow<GameRec>& window) {
-  DrawListWindow(
-      window, GameList, GameGeometry,
-      [](int pos, const GameRec& game) { return FormatInt(pos, 4) + ". " + GameLineText(game); },
-      " " + std::string(75, '.'));
+  DrawListWindow(window, GameList, GameGeometry, GameRow, " " + std::string(75, '.'));
 }
 
 void WindowAfterInsert(ListWindow<PlayerRec>& window, std::int16_t pos) {

@@ -26,9 +26,19 @@ inline constexpr int CourseWindowHeight = 6;
 inline constexpr int GameWindowHeight = 5;
 inline constexpr int GameLineWidth = 70;
 
-std::string PlayerRow(int pos, const PlayerRec& player);  // 25 columns
-std::string CourseRow(int pos, const CourseRec& course);  // 22 columns
-std::string GameLineText(const GameRec& game);            // 70 columns
+// The width of each list window's screen window: a row never takes more,
+// so no list window wraps or scrolls whatever its numbers and values.
+inline constexpr int PlayerPaneWidth = 26;
+inline constexpr int CoursePaneWidth = 23;
+inline constexpr int GamePaneWidth = 77;
+
+// The rows as the windows show them: 25, 22 and 76 columns, or longer up to
+// the pane's width when a number or value needs more, cut there.
+std::string PlayerRow(int pos, const PlayerRec& player);
+std::string CourseRow(int pos, const CourseRec& course);
+std::string GameRow(int pos, const GameRec& game);
+// 70 columns, whole whatever its values (the printed listing's line).
+std::string GameLineText(const GameRec& game);
 // The 70 columns of a game; ends no line.
 void WriteGameLine(const TextStream& stream, const GameRec& game);
 

@@ -23,8 +23,9 @@ char32_t Typed(int code) {
 }
 
 // Keys with an answer of their own: they are tested on their own.
+// Ctrl-C breaks, Esc cancels and Ctrl-L repaints at every prompt.
 bool HasItsOwnAnswer(int code, const char* answers) {
-  return code == 3 || code == 27 || (code > 0 && code < 128 && std::strchr(answers, code) != nullptr);
+  return code == 3 || code == 27 || code == 12 || (code > 0 && code < 128 && std::strchr(answers, code) != nullptr);
 }
 
 // Extended keys and sequences the terminal description may not know.

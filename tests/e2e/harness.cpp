@@ -219,6 +219,10 @@ void SendBytes(Session& session, std::string_view bytes) {
   ToTerminal(bytes.data(), bytes.size(), &session);
 }
 
+void GarbleTerminal(Session& session, std::string_view bytes) {
+  vterm_input_write(session.Term, bytes.data(), bytes.size());
+}
+
 ScreenCell CellAt(const Session& session, int column, int row) {
   VTermScreenCell cell;
   ScreenCell result;

@@ -71,6 +71,10 @@ void TypeChar(Session& session, char32_t ch, VTermModifier mod = VTERM_MOD_NONE)
 void PressKey(Session& session, VTermKey key, VTermModifier mod = VTERM_MOD_NONE);
 void SendBytes(Session& session, std::string_view bytes);
 
+// Writes bytes straight onto the emulated terminal, as another program
+// would (a wall message): the program under test knows nothing of it.
+void GarbleTerminal(Session& session, std::string_view bytes);
+
 struct ScreenCell {
   char32_t Ch = ' ';
   bool Bold = false;

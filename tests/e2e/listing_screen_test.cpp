@@ -83,6 +83,7 @@ struct ListingScreenTest : SessionTest {
     EXPECT_EQ(GameRow(Program, 5), PauseText + std::string(77 - PauseText.size(), ' '));
     for (int column = 11; column <= 23; ++column) {  // "Press any key"
       ScreenCell cell = CellAt(Program, column + 1, 20);
+      if (cell.Ch == U' ') continue;  // a blank's intensity does not show
       EXPECT_TRUE(cell.Bold || cell.Foreground == 15) << "column " << column;
     }
     // The listing lines themselves are in low intensity.

@@ -123,11 +123,16 @@ std::string FrameDifferences(const Session& session, bool ascii, bool colours) {
       ScreenCell cell = CellAt(session, column, row);
       char32_t want = e.Ch[row - 1][column - 1];
       int colour = e.Colour[row - 1][column - 1];
-      bool wrongColour = colours && colour != AnyColour && cell.Foreground != colour;
+      // White is bold, grey is not; neither paints a colour.
+      bool painted = cell.Foreground != -1 || cell.Background != -1;
+      bool wrongIntensity = colour != AnyColour && cell.Bold != (colour == White);
+      bool wrongColour = colours && (painted || wrongIntensity);
       if (cell.Ch != want || wrongColour)
         report += std::to_string(column) + "," + std::to_string(row) + ": got U+" +
-                  std::to_string(cell.Ch) + "/" + std::to_string(cell.Foreground) + " want U+" +
-                  std::to_string(want) + "/" + std::to_string(colour) + "\n";
+                  std::to_string(cell.Ch) + (cell.Bold ? "/bold" : "/plain") + "/" +
+                  std::to_string(cell.Foreground) + "/" + std::to_string(cell.Background) +
+                  " want U+" + std::to_string(want) + "/" +
+                  (colour == White ? "bold" : colour == Grey ? "plain" : "any") + "\n";
     }
   return report;
 }

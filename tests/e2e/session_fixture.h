@@ -26,5 +26,6 @@ struct SessionTest : ::testing::Test {
 // Cells of the frame, the headings, the label and the command bar that
 // differ from the fixed screen, as "column,row: got X want Y" lines (empty
 // when the screen is intact). ascii: the ASCII frame is expected instead.
-// colours: also check the colour indexes (white 15, grey 7).
+// colours: also check the intensities as the terminal shows them (white is
+// bold, grey plain) and that no colour is painted.
 std::string FrameDifferences(const Session& session, bool ascii = false, bool colours = true);

@@ -21,11 +21,12 @@ TEST_F(SessionTest, StartScreenMatchesTheFrameTable) {
   ASSERT_TRUE(StartProgram());
   EXPECT_EQ(FrameDifferences(Program), "");
   EXPECT_EQ(RowText(Program, 23).substr(0, 3 + 13), "║Player window");  // ║ is 3 bytes
-  // High intensity is a colour, not bold, on a 256-colour terminal, and the
-  // background is painted.
-  EXPECT_FALSE(CellAt(Program, 17, 22).Bold);
-  EXPECT_EQ(CellAt(Program, 17, 22).Background, 0);
-  EXPECT_EQ(CellAt(Program, 40, 12).Background, 0);
+  // High intensity is bold on a 256-colour terminal too, and nothing is
+  // painted: the terminal's own colours show through.
+  EXPECT_TRUE(CellAt(Program, 17, 22).Bold);
+  EXPECT_EQ(CellAt(Program, 17, 22).Background, -1);
+  EXPECT_EQ(CellAt(Program, 40, 12).Background, -1);
+  EXPECT_EQ(CellAt(Program, 40, 12).Foreground, -1);
 }
 
 TEST_F(SessionTest, PromptWindowAfterStartUp) {
@@ -34,9 +35,9 @@ TEST_F(SessionTest, PromptWindowAfterStartUp) {
   EXPECT_EQ(PromptText(Program, 11), Padded("  Wait, loading...   OK"));
   EXPECT_EQ(PromptText(Program, 12).substr(0, 10), "  Parvanta");
   EXPECT_EQ(PromptText(Program, 13), Padded(">  "));
-  EXPECT_EQ(CellAt(Program, 5, 12).Foreground, 15);  // the title in high intensity
-  EXPECT_EQ(CellAt(Program, 5, 11).Foreground, 7);   // the rest in low
-  EXPECT_EQ(CellAt(Program, 2, 13).Foreground, 7);
+  EXPECT_TRUE(CellAt(Program, 5, 12).Bold);  // the title in high intensity
+  EXPECT_FALSE(CellAt(Program, 5, 11).Bold);  // the rest in low
+  EXPECT_FALSE(CellAt(Program, 2, 13).Bold);
   int column = 0, row = 0;
   CursorAt(Program, column, row);
   EXPECT_EQ(column, 5);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/console/format.h"
 #include "shell/layout.h"
 #include "store/lists.h"
 #include "store/ring.h"
@@ -92,6 +93,112 @@ TEST_F(ListWindowsTest, GameLineColumns) {
   game.Day = 25;
   EXPECT_EQ(GameLineText(game).substr(0, 49),
             "12/25/1988   Abcdefghijkl Mnop   Twelve chars  92");
+}
+
+// Numbers and values past the usual widths: a row that fits its pane shows
+// whole, a longer one keeps the pane's width.
+TEST_F(ListWindowsTest, RowsNeverPassTheirPane) {
+  CourseRec course;
+  struct CourseCase {
+    int Pos;
+    const char* Name;
+    double Rating;
+    std::string Row;
+  } courses[] = {
+      {999, "Abcdefghijkl", 72.4, "999. Abcdefghijkl 72.4"},
+      {1000, "Abcdefghijkl", 72.4, "1000. Abcdefghijkl 72.4"},      // 23: the pane's width
+      {12, "Abcdefghijkl", 720, " 12. Abcdefghijkl720.0"},          // the field is filled
+      {12, "Abcdefghijkl", -100, " 12. Abcdefghijkl-100.0"},
+      {1001, "Abcdefghijkl", -100, "1001. Abcdefghijkl-100."},      // cut at 23
+      {32767, "Oak", 1234.5, "32767. Oak" + std::string(8, ' ') + "1234."},
+  };
+  for (const CourseCase& c : courses) {
+    course.Name = MakeName(c.Name);
+    course.Rating = DoubleToReal48(c.Rating);
+    EXPECT_EQ(CourseRow(c.Pos, course), c.Row) << c.Pos << " " << c.Rating;
+  }
+
+  GameRec game;
+  game.FirstName = MakeName("Ann");
+  game.LastName = MakeName("Lee");
+  game.CourseName = MakeName("Oak");
+  game.Month = 5, game.Day = 3, game.Year = 1988, game.Score = 80;
+  struct GameCase {
+    int Pos;
+    double Differential;
+    int Length;
+  } games[] = {{9999, 7.6, 76}, {10000, 7.6, 77}, {32767, 7.6, 77}, {12, -640, 77}, {10000, -640, 77}};
+  for (const GameCase& c : games) {
+    game.Differential = DoubleToReal48(c.Differential);
+    std::string full = FormatInt(c.Pos, 4) + ". " + GameLineText(game);
+    EXPECT_EQ(GameRow(c.Pos, game), full.substr(0, 77)) << c.Pos << " " << c.Differential;
+    EXPECT_EQ(GameRow(c.Pos, game).size(), static_cast<std::size_t>(c.Length));
+  }
+  EXPECT_EQ(GameLineText(game).size(), 71u);  // the printed line stays whole
+
+  PlayerRec player;
+  player.FirstName = MakeName("Abcdefghijkl");
+  player.LastName = MakeName("Mnopqrstuvwx");
+  EXPECT_EQ(PlayerRow(32767, player), "32767. Abcdefghijkl Mnopq");
+}
+
+// Windows full of the widest rows stay inside their panes: no row wraps,
+// no pane scrolls, the frame around them is untouched.
+TEST_F(ListWindowsTest, WidestRowsLeaveTheFrameWhole) {
+  for (int i = 0; i < 12; ++i) AddTestPlayer("Abcdefghijkl", "Mnopqrstuvw" + std::string(1, char('a' + i)));
+  for (int i = 0; i < 6; ++i) AddTestCourse("Abcdefghijk" + std::string(1, char('a' + i)), -100);
+  for (int i = 0; i < 5; ++i) AddTestGame("Ann", "Lee", "Oak", 5, 3 + i, 1988, 80, -640);
+  const std::string frameBefore = Row(9) + Row(14) + Row(15) + Row(21);
+  // Numbered as the end of a full list shows them.
+  PlayerWindow.FirstPos = 32756;
+  PlayerWindow.Top = RecordAt(PlayerList, 1);
+  CourseWindow.FirstPos = 9999;
+  CourseWindow.Top = RecordAt(CourseList, 1);
+  GameWindow.FirstPos = 9999;
+  GameWindow.Top = RecordAt(GameList, 1);
+  DrawPlayerWindow(PlayerWindow);
+  DrawCourseWindow(CourseWindow);
+  DrawGameWindow(GameWindow);
+  EXPECT_EQ(Row(9) + Row(14) + Row(15) + Row(21), frameBefore);
+  for (int row = 3; row <= 8; ++row) {
+    EXPECT_EQ(RowSpan(row, 28, 1), std::string(1, char(179))) << row;
+    EXPECT_EQ(RowSpan(row, 55, 1), std::string(1, char(186))) << row;
+    EXPECT_EQ(RowSpan(row, 79, 1), std::string(1, char(186))) << row;
+    EXPECT_EQ(RowSpan(row, 56, 23), CourseRow(9999 + row - 3, *RecordAt(CourseList, row - 2)));
+  }
+  for (int n = 1; n <= 5; ++n) {
+    std::string number = FormatInt(9998 + n, 4) + ". ";
+    EXPECT_EQ(GameWindowRow(n).substr(0, number.size()), number) << n;
+    EXPECT_EQ(RowSpan(15 + n, 2, 77), GameRow(9998 + n, *RecordAt(GameList, n))) << n;
+    EXPECT_EQ(RowSpan(15 + n, 79, 1), std::string(1, char(186))) << n;
+  }
+  EXPECT_EQ(PlayerWindowRow(12), "32767. Abcdefghijkl Mnopq");
+  EXPECT_EQ(Screen.Y1, 10);  // the prompt window is current again
+
+  // Back to short numbers and ratings: nothing of the wide rows is left at
+  // the edge.
+  for (int n = 1; n <= 6; ++n) RecordAt(CourseList, n)->Rating = DoubleToReal48(72);
+  CourseWindow.FirstPos = 1;
+  GameWindow.FirstPos = 1;
+  DrawCourseWindow(CourseWindow);
+  DrawGameWindow(GameWindow);
+  for (int row = 3; row <= 8; ++row) EXPECT_EQ(RowSpan(row, 78, 1), " ") << row;
+  for (int row = 16; row <= 20; ++row) EXPECT_EQ(RowSpan(row, 78, 1), " ") << row;
+}
+
+TEST_F(ListWindowsTest, ControlBytesInNamesShowAsPictures) {
+  const std::string odd = "A\x07\x08\x0A\x0D\x1B" "B";
+  AddTestPlayer(odd, "Lee");
+  AddTestCourse(odd, 72);
+  AddTestGame(odd, "Lee", odd, 5, 3, 1988, 80, 8);
+  AddTestPlayer("Bob", "Zed");
+  FillWindows();
+  EXPECT_EQ(PlayerWindowRow(1), "  1. " + odd + " Lee" + std::string(9, ' '));
+  EXPECT_EQ(PlayerWindowRow(2), "  2. Bob Zed" + std::string(13, ' '));
+  EXPECT_EQ(CourseWindowRow(1), "  1. " + odd + "      72.0");
+  EXPECT_EQ(GameWindowRow(1).substr(19, 10), odd + " Le");
+  EXPECT_EQ(GameWindowRow(2), GameFiller);
+  EXPECT_EQ(Keys.Bells, 0);
 }
 
 TEST_F(ListWindowsTest, EmptyListsShowFillerRowsOnly) {

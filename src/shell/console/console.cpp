@@ -107,6 +107,14 @@ void WriteText(std::string_view text) {
   for (char ch : text) PutChar(static_cast<std::uint8_t>(ch));
 }
 
+void WriteGlyphs(std::string_view text) {
+  for (char ch : text) {
+    CellAt(Screen.CursorX, Screen.CursorY) = Cell{static_cast<std::uint8_t>(ch), Screen.Attr};
+    if (Screen.CursorX == Screen.X2) return;
+    ++Screen.CursorX;
+  }
+}
+
 void WriteChar(char ch) { PutChar(static_cast<std::uint8_t>(ch)); }
 void WriteInt(long value, int width) { WriteText(FormatInt(value, width)); }
 void WriteReal(double value, int width, int decimals) {

@@ -70,6 +70,12 @@ void NormalAttribute();
 // right edge and scrolling at its foot. 7 rings the bell, 8 moves one column
 // left, 13 goes to column 1 and 10 one row down.
 void WriteText(std::string_view text);
+// Writes a record's text (a name, a list row) as it stands: every byte shows
+// as its code page 437 picture, control bytes too, and nothing rings or
+// moves the cursor. The text ends at the window's right edge: bytes beyond
+// it are dropped, and a text that fills the last column leaves the cursor
+// there, so nothing wraps or scrolls.
+void WriteGlyphs(std::string_view text);
 void WriteChar(char ch);
 void WriteInt(long value, int width);
 void WriteReal(double value, int width, int decimals);

@@ -3,4 +3,6 @@
 
 #include "shell/console/console.h"
 
-const TextStream ConsoleStream{[](std::string_view text) { WriteText(text); }};
+// Game lines hold names as loaded: their bytes show as pictures, and a line
+// longer than the window is cut at its edge.
+const TextStream ConsoleStream{[](std::string_view text) { WriteGlyphs(text); }};

@@ -8,5 +8,6 @@ struct TextStream {
   void (*Write)(std::string_view text);
 };
 
-// Writes into the current console window.
+// Writes into the current console window, byte for byte as pictures, cut at
+// the window's right edge (WriteGlyphs).
 extern const TextStream ConsoleStream;

@@ -1,6 +1,7 @@
 // The terminal back end on ncursesw. Before every key read it copies the
 // whole in-memory screen to curses (erase and one refresh, so curses sends
-// only what changed); it turns terminal keys into PC key codes, waits out a
+// only what changed); it hands what the terminal types to the key decoder
+// (key_decoder.h), repaints the whole terminal on Ctrl-L, waits out a
 // terminal that is too small, and ends the program on the break key and the
 // stop signals. This is the only file that includes curses.
 #include "shell/terminal/terminal.h"
@@ -17,19 +18,25 @@
 #include <cstring>
 
 #include "shell/console/cp437.h"
-#include "shell/terminal/signals.h"
 #include "shell/console/stop.h"
+#include "shell/terminal/key_decoder.h"
+#include "shell/terminal/signals.h"
+
+// The decoder names curses' key codes without including curses.
+static_assert(CursesDown == KEY_DOWN && CursesUp == KEY_UP && CursesLeft == KEY_LEFT &&
+              CursesRight == KEY_RIGHT && CursesHome == KEY_HOME && CursesEnd == KEY_END &&
+              CursesPgUp == KEY_PPAGE && CursesPgDn == KEY_NPAGE);
+static_assert(CursesBackspace == KEY_BACKSPACE && CursesF0 == KEY_F0 && CursesDelete == KEY_DC &&
+              CursesInsert == KEY_IC && CursesEnter == KEY_ENTER && CursesA1 == KEY_A1 &&
+              CursesA3 == KEY_A3 && CursesB2 == KEY_B2 && CursesC1 == KEY_C1 &&
+              CursesC3 == KEY_C3 && CursesBackTab == KEY_BTAB && CursesResize == KEY_RESIZE);
 
 namespace {
 constexpr int NeededColumns = ScreenColumns;
 constexpr int NeededRows = ScreenRows - 1;  // row 25 is never written
-constexpr wint_t BreakKey = 3;              // Ctrl-C under raw()
-constexpr wint_t EscKey = 27;
-constexpr short GreyPair = 1, WhitePair = 2;
 
 struct CursesTerminal final : ConsoleBackEnd {
   bool Utf8 = false;
-  bool Colours = false;
   bool Ended = false;
   int IdleReads = 0;  // reads that gave neither a key nor a signal
 
@@ -46,23 +53,22 @@ void StopIfSignalled() {
   if (int signo = PendingStopSignal()) BreakStop(128 + signo);
 }
 
+// Low intensity is the terminal's own text, high intensity bold; no colour
+// is ever painted, so the screen reads on light and dark themes alike and
+// NO_COLOR is always honoured.
 void PutCell(int row, int column, const Cell& cell) {
-  bool high = cell.Attr == AttrWhite;
-  attr_t attr = A_NORMAL;
-  short pair = 0;
-  if (Terminal.Colours)
-    pair = high ? WhitePair : GreyPair;
-  else if (high)
-    attr = A_BOLD;
+  // A blank looks the same in either intensity; drawn plain it costs no
+  // attribute change on the terminal.
+  bool blank = cell.Ch == ' ' || cell.Ch == 0 || cell.Ch == 255;
+  attr_t attr = cell.Attr == AttrWhite && !blank ? A_BOLD : A_NORMAL;
   if (Terminal.Utf8) {
     wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.Ch)), 0};
     cchar_t shown;
-    setcchar(&shown, text, attr, pair, nullptr);
+    setcchar(&shown, text, attr, 0, nullptr);
     mvadd_wch(row, column, &shown);
   } else {
     mvaddch(row, column,
-            static_cast<chtype>(static_cast<unsigned char>(Cp437ToAscii(cell.Ch))) | attr |
-                COLOR_PAIR(pair));
+            static_cast<chtype>(static_cast<unsigned char>(Cp437ToAscii(cell.Ch))) | attr);
   }
 }
 
@@ -94,75 +100,6 @@ void Present() {
   refresh();
 }
 
-int FunctionKey(int n) {
-  if (n >= 1 && n <= 10) return 58 + n;          // F1-F10
-  if (n == 11 || n == 12) return 133 + n - 11;   // F11, F12
-  if (n >= 13 && n <= 22) return 84 + n - 13;    // Shift+F1-F10
-  if (n == 23 || n == 24) return 135 + n - 23;   // Shift+F11, F12
-  if (n >= 25 && n <= 34) return 94 + n - 25;    // Ctrl+F1-F10
-  if (n == 35 || n == 36) return 137 + n - 35;   // Ctrl+F11, F12
-  return ScanUnknown;
-}
-
-// A curses key code as the PC key it stands for.
-int FromCursesKey(int code) {
-  switch (code) {
-    case KEY_UP: return ExtendedKey + ScanUp;
-    case KEY_DOWN: return ExtendedKey + ScanDown;
-    case KEY_PPAGE: case KEY_A3: return ExtendedKey + ScanPgUp;
-    case KEY_NPAGE: case KEY_C3: return ExtendedKey + ScanPgDn;
-    case KEY_HOME: case KEY_A1: return ExtendedKey + ScanHome;
-    case KEY_END: case KEY_C1: return ExtendedKey + ScanEnd;
-    case KEY_LEFT: return ExtendedKey + ScanLeft;
-    case KEY_RIGHT: return ExtendedKey + ScanRight;
-    case KEY_B2: return ExtendedKey + 76;  // keypad centre
-    case KEY_IC: return ExtendedKey + 82;
-    case KEY_DC: return ExtendedKey + 83;
-    case KEY_BTAB: return ExtendedKey + 15;
-    case KEY_BACKSPACE: return 8;
-    case KEY_ENTER: return 13;
-    default: break;
-  }
-  if (code >= KEY_F(1) && code <= KEY_F(63)) return ExtendedKey + FunctionKey(code - KEY_F(0));
-  return ExtendedKey + ScanUnknown;
-}
-
-// A typed character as a key code 0-255, or an extended key.
-int FromCharacter(wint_t ch) {
-  if (ch == 0) return ExtendedKey + 3;  // the PC's Ctrl+@: 0 then 3
-  if (ch == 127) return 8;              // the terminal's Backspace
-  if (ch < 128) return static_cast<int>(ch);
-  if (Terminal.Utf8) {
-    int byte = Cp437HighByteFor(static_cast<char32_t>(ch));
-    if (byte >= 0) return byte;
-  }
-  return ExtendedKey + ScanUnknown;
-}
-
-// Esc alone is Esc at once. Esc with bytes already waiting is a sequence the
-// terminal description does not know (Alt+x, Shift+Up on some terminals):
-// it is taken whole as one unknown key, so no junk reaches a prompt.
-int AfterEscape() {
-  wint_t ch = 0;
-  int got = get_wch(&ch);
-  if (got == ERR) return EscKey;
-  if (got == KEY_CODE_YES) {
-    if (ch == KEY_RESIZE) ungetch(KEY_RESIZE);
-  } else if (ch == '[' || ch == 'O') {
-    bool controlSequence = ch == '[';
-    for (int i = 0; i < 32; ++i) {
-      got = get_wch(&ch);
-      if (got == ERR) break;
-      if (got == KEY_CODE_YES) {
-        if (ch == KEY_RESIZE) ungetch(KEY_RESIZE);
-        break;
-      }
-      if (!controlSequence || (ch >= 0x40 && ch <= 0x7E)) break;  // its final byte
-    }
-  }
-  return ExtendedKey + ScanUnknown;
-}
-
 // Nothing is buffered: wait for the terminal or a stop signal. A terminal
 // that has gone away ends the program like a hang-up, and reads that keep
 // giving nothing must not spin.
@@ -174,29 +111,42 @@ void WaitForInput() {
   if (gone || (ready > 0 && ++Terminal.IdleReads > 100)) BreakStop(128 + SIGHUP);
 }
 
+// What curses has for us just now: a character, a key code, or nothing.
+TerminalInput NextInput() {
+  wint_t ch = 0;
+  int got = get_wch(&ch);  // never blocks: see WaitForInput
+  if (got == ERR) return {InputKind::Nothing};
+  return {got == KEY_CODE_YES ? InputKind::KeyCode : InputKind::Character, static_cast<int>(ch)};
+}
+
 int CursesTerminal::ReadKey() {
+  KeyDecoder decoder;
   for (;;) {
     StopIfSignalled();
-    Present();
-    wint_t ch = 0;
-    int got = get_wch(&ch);  // never blocks: see WaitForInput
-    if (got == ERR) {
+    bool inSequence = decoder.Stage != 0;
+    if (!inSequence) Present();
+    TerminalInput input = NextInput();
+    if (input.Kind == InputKind::Nothing && !inSequence) {
       WaitForInput();
       continue;
     }
-    IdleReads = 0;
-    if (got == KEY_CODE_YES) {
-      if (ch == KEY_RESIZE) {
-        clearok(curscr, TRUE);  // the terminal's contents are unknown after a resize
+    if (input.Kind != InputKind::Nothing) IdleReads = 0;
+    DecodedKey decoded = DecodeInput(decoder, input, Utf8);
+    if (decoded.ReadAgain) ungetch(input.Value);
+    switch (decoded.Key) {
+      case KeyPending:
         continue;
-      }
-      if (TooSmall()) continue;
-      return FromCursesKey(static_cast<int>(ch));
+      case TerminalResized:  // the terminal's contents are unknown after a resize
+      case RepaintAsked:     // or garbled by another program's message
+        clearok(curscr, TRUE);
+        continue;
+      case BreakPressed:
+        BreakStop(130);
+      default:
+        break;
     }
-    if (ch == BreakKey) BreakStop(130);
     if (TooSmall()) continue;  // keys typed at the size message are dropped
-    if (ch == EscKey) return AfterEscape();
-    return FromCharacter(ch);
+    return decoded.Key;
   }
 }
 
@@ -221,6 +171,35 @@ void NoteCrashRestoreSequence() {
     if (value != nullptr && value != reinterpret_cast<const char*>(-1)) bytes += value;
   }
   SetCrashRestoreSequence(bytes);
+}
+
+// Why a terminal type cannot show the program, or empty when it can: the
+// type must be known and able to place the cursor and clear the screen.
+std::string TerminalTypeProblem(const char* term) {
+  int status = 0;
+  TERMINAL* saved = cur_term;
+  if (setupterm(term, STDOUT_FILENO, &status) != OK) {
+    set_curterm(saved);
+    return std::string("unknown terminal type \"") + term + "\"";
+  }
+  auto capable = [](const char* name) {
+    const char* value = tigetstr(const_cast<char*>(name));
+    return value != nullptr && value != reinterpret_cast<const char*>(-1) && *value != '\0';
+  };
+  bool usable = capable("cup") && capable("clear");
+  del_curterm(set_curterm(saved));
+  if (usable) return "";
+  return std::string("the terminal type \"") + term +
+         "\" cannot place the cursor or clear the screen";
+}
+
+// Home, End, PgUp, PgDn and the arrows as terminals commonly send them,
+// wherever the terminal's description leaves the sequence free.
+void TeachAlternativeKeys() {
+  for (std::size_t i = 0; i < AlternativeKeySequenceCount; ++i) {
+    const KeySequence& sequence = AlternativeKeySequences[i];
+    if (key_defined(sequence.Bytes) == 0) define_key(sequence.Bytes, sequence.CursesKey);
+  }
 }
 
 bool IsUtf8Locale() {
@@ -260,6 +239,12 @@ ConsoleBackEnd* StartTerminal(std::string& message) {
   Terminal.Utf8 = IsUtf8Locale();
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
 
+  std::string unusable = TerminalTypeProblem(term);
+  if (!unusable.empty()) {
+    message = "parvanta: " + unusable + "; set TERM to your terminal's type (e.g. xterm-256color).";
+    return nullptr;
+  }
+
   InstallSignalHandlers(STDIN_FILENO);
   if (newterm(nullptr, stdout, stdin) == nullptr) {
     message = std::string("parvanta: unknown terminal type \"") + term +
@@ -271,13 +256,9 @@ ConsoleBackEnd* StartTerminal(std::string& message) {
   noecho();
   nonl();
   keypad(stdscr, TRUE);
+  TeachAlternativeKeys();
   intrflush(stdscr, FALSE);
+  idlok(stdscr, TRUE);  // a scrolled list moves lines on the terminal instead of redrawing them
   timeout(0);  // reads only take what is there; WaitForInput does the waiting
-  if (has_colors() && start_color() == OK && COLORS >= 16 && COLOR_PAIRS > WhitePair) {
-    Terminal.Colours = true;
-    init_pair(GreyPair, COLOR_WHITE, COLOR_BLACK);  // colour 7
-    init_pair(WhitePair, 15, COLOR_BLACK);
-    bkgdset(' ' | COLOR_PAIR(GreyPair));
-  }
   return &Terminal;
 }

@@ -8,5 +8,7 @@
 #include "shell/console/console.h"
 
 // Starts curses on the controlling terminal. On failure (not a terminal, an
-// unknown TERM) returns nullptr with a message for the user.
+// unknown TERM, or a type that cannot place the cursor or clear the screen)
+// returns nullptr with a message for the user, having written nothing to
+// the terminal.
 ConsoleBackEnd* StartTerminal(std::string& message);
