@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "app/save_on_quit.h"
 #include "app/state.h"
 #include "shell/console/stop.h"
 #include "entry/add_game.h"
@@ -13,7 +14,9 @@
 #include "shell/console/console.h"
 #include "shell/keyboard.h"
 #include "shell/layout.h"
+#include "shell/terminal/signals.h"
 #include "store/datafiles.h"
+#include "store/file_layer.h"
 #include "windows/list_windows.h"
 #include "windows/scrolling.h"
 
@@ -47,7 +50,7 @@ void AskQuit() {
     NewLine();
     if (key == Esc || key == 'N' || key == 'n') return;
     if (key == 'Y' || key == 'y') {
-      QuitRequested = true;
+      QuitRequested = SaveOnQuit();
       return;
     }
     Beep();
@@ -78,17 +81,15 @@ void CommandStep() {
 }
 
 void LoadDataFilesOrStop() {
+  // A stop signal during loading ends the program at once, as at any key.
+  SetFileStopCheck([] { return PendingStopSignal() != 0; });
   StoreFailure failure;
-  if (!LoadDataFiles(failure, [](std::string_view message) {
-        WriteText(message);
-        NewLine();
-      }))
-    RuntimeErrorStop(failure.Code, failure.Place);
-}
-
-void SaveDataFilesOrStop() {
-  StoreFailure failure;
-  if (!SaveDataFiles(failure)) RuntimeErrorStop(failure.Code, failure.Place);
+  bool loaded = LoadDataFiles(failure, [](std::string_view message) {
+    WriteText(message);
+    NewLine();
+  });
+  if (int signo = PendingStopSignal()) BreakStop(128 + signo);
+  if (!loaded) RuntimeErrorStop(failure.Code, failure.Place);
 }
 
 void StartUp() {
@@ -111,7 +112,6 @@ void StartUp() {
 }
 
 void ShutDown() {
-  SaveDataFilesOrStop();
   SetWindow(1, 1, ScreenColumns, ScreenRows);
   NormalAttribute();
   ClearWindow();

@@ -43,7 +43,7 @@ TEST_F(DataFilesTest, SavedFilesAreTheListImagesAndLoadBack) {
   AddTestGame("Al", "Brown", "Links", 5, 1, 2024, 90, 18.5, 3, 17);
   AddTestGame("Zoe", "Adams", "Hills", 4, 30, 2024, 80, 11.8);
   PlayersChanged = CoursesChanged = GamesChanged = true;
-  SaveDataFilesOrStop();
+  ASSERT_TRUE(SavedAll());
 
   // Exact bytes: zeros in the links and after the names, list order.
   EXPECT_EQ(ReadBytes("golf.plr"), Concat({PlayerImage("Zoe", "Adams"), PlayerImage("Al", "Brown")}));
@@ -90,7 +90,7 @@ TEST_F(DataFilesTest, OnlyChangedListsAreRewritten) {
   LoadDataFilesOrStop();
   AddTestGame("Ann", "Lee", "Dunes", 1, 3, 2020, 85, 14.9);
   GamesChanged = true;
-  SaveDataFilesOrStop();
+  ASSERT_TRUE(SavedAll());
 
   EXPECT_EQ(ReadBytes("golf.plr"), players);
   EXPECT_EQ(ReadBytes("golf.crs"), courses);
@@ -119,7 +119,7 @@ TEST_F(DataFilesTest, LoadedPlayerKeepsSpareAndLosesOtherIgnoredBytes) {
   LoadDataFilesOrStop();
   AddTestPlayer("Cy", "Abe");
   PlayersChanged = true;
-  SaveDataFilesOrStop();
+  ASSERT_TRUE(SavedAll());
   Bytes expected = PlayerImage("Bo", "Kay");
   expected[26] = 0xA5;
   expected[27] = 0x5A;
@@ -142,7 +142,7 @@ TEST_F(DataFilesTest, FilesOutOfOrderLoadIntoOrderAndDuplicates) {
   EXPECT_EQ(GameCount, 3);    // identical games are both kept
 
   PlayersChanged = CoursesChanged = GamesChanged = true;
-  SaveDataFilesOrStop();
+  ASSERT_TRUE(SavedAll());
   EXPECT_EQ(ReadBytes("golf.plr"), Concat({PlayerImage("Al", "Bee"), PlayerImage("Cat", "Bee"),
                                            PlayerImage("Mo", "Zed")}));
   EXPECT_EQ(ReadBytes("golf.crs"), Concat({CourseImage("Bay", 69.0), CourseImage("Oaks", 70.0)}));
@@ -180,7 +180,7 @@ TEST_F(DataFilesTest, EmptyFilesGiveEmptyListsAndNoMessage) {
   EXPECT_EQ(PlayerCount + CourseCount + GameCount, 0);
   // Every course deleted: the changed empty list is written as an empty file.
   CoursesChanged = true;
-  SaveDataFilesOrStop();
+  ASSERT_TRUE(SavedAll());
   EXPECT_EQ(StatOf("golf.crs").st_size, 0);
 }
 
@@ -192,7 +192,7 @@ TEST_F(DataFilesTest, FragmentAfterWholeRecordsStopsWith100) {
     LoadDataFilesOrStop();
   });
   EXPECT_EQ(child.ExitCode, 100);
-  EXPECT_EQ(child.Output, "Runtime error 100 at read golf.plr.\n");
+  EXPECT_EQ(child.Output, "Runtime error 100 at read golf.plr (a record cut short).\n");
   EXPECT_EQ(ReadBytes("golf.plr"), file);
   EXPECT_FALSE(Exists("golf.crs"));  // the stop comes before the next file
 
@@ -206,7 +206,7 @@ TEST_F(DataFilesTest, FragmentAfterWholeRecordsStopsWith100) {
     LoadDataFilesOrStop();
   });
   EXPECT_EQ(child.ExitCode, 100);
-  EXPECT_EQ(child.Output, "Runtime error 100 at read golf.plr.\n3 players\n");
+  EXPECT_EQ(child.Output, "Runtime error 100 at read golf.plr (a record cut short).\n3 players\n");
 }
 
 TEST_F(DataFilesTest, OpenFailuresOtherThanMissingStopAndCreateNothing) {
@@ -214,7 +214,7 @@ TEST_F(DataFilesTest, OpenFailuresOtherThanMissingStopAndCreateNothing) {
   mkdir("golf.crs", 0755);  // a directory in the file's place
   ChildResult child = RunInChild([] { LoadDataFilesOrStop(); });
   EXPECT_EQ(child.ExitCode, EISDIR);
-  EXPECT_EQ(child.Output, "Runtime error 21 at open golf.crs.\n");
+  EXPECT_EQ(child.Output, "Runtime error 21 at open golf.crs (Is a directory).\n");
   rmdir("golf.crs");
 
   // Access denied (injected: root ignores permission bits) stops, and
@@ -222,7 +222,7 @@ TEST_F(DataFilesTest, OpenFailuresOtherThanMissingStopAndCreateNothing) {
   InjectFault(FileOp::Open, 1, EACCES);
   child = RunInChild([] { LoadDataFilesOrStop(); });
   EXPECT_EQ(child.ExitCode, EACCES);
-  EXPECT_EQ(child.Output, "Runtime error 13 at open golf.plr.\n");
+  EXPECT_EQ(child.Output, "Runtime error 13 at open golf.plr (Permission denied).\n");
   EXPECT_EQ(DirEntries(), std::vector<std::string>{"golf.plr"});
   EXPECT_EQ(ReadBytes("golf.plr"), PlayerImage("A", "One"));
 }
@@ -244,7 +244,7 @@ TEST_F(DataFilesTest, ListLimit) {
   ASSERT_EQ(truncate("golf.gam", 32768 * 64), 0);
   child = RunInChild([] { LoadDataFilesOrStop(); });
   EXPECT_EQ(child.ExitCode, 203);
-  EXPECT_EQ(child.Output, "Runtime error 203 at load golf.gam.\n");
+  EXPECT_EQ(child.Output, "Runtime error 203 at load golf.gam (more than 32767 records).\n");
   EXPECT_EQ(StatOf("golf.gam").st_size, 32768 * 64);
 }
 }  // namespace

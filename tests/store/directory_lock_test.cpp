@@ -40,7 +40,7 @@ TEST_F(DirectoryLockTest, SecondProcessIsRefusedAndTheFirstSaves) {
     LoadDataFilesOrStop();
     AddTestPlayer("Ann", "Lee");
     PlayersChanged = true;
-    SaveDataFilesOrStop();
+    if (!SavedAll()) _exit(3);
     _exit(0);
   }
   char answer = 0;
