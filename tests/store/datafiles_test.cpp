@@ -1,11 +1,16 @@
 // Loading and saving the data files: exact images, unchanged files left
 // alone, order and duplicates on loading, the first run, and the stops.
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -225,6 +230,65 @@ TEST_F(DataFilesTest, OpenFailuresOtherThanMissingStopAndCreateNothing) {
   EXPECT_EQ(child.Output, "Runtime error 13 at open golf.plr (Permission denied).\n");
   EXPECT_EQ(DirEntries(), std::vector<std::string>{"golf.plr"});
   EXPECT_EQ(ReadBytes("golf.plr"), PlayerImage("A", "One"));
+}
+
+// A FIFO, socket, device or directory in a data file's place stops the
+// start at once (an open of a FIFO would wait for a writer forever), and
+// nothing is created, not even the files before it.
+TEST_F(DataFilesTest, OnlyRegularFilesAreDataFilesAndNothingIsCreatedBeforeTheStop) {
+  struct Case {
+    const char* Title;
+    bool (*Make)();
+    int Code;
+    const char* Report;
+  } cases[] = {
+      {"FIFO", [] { return mkfifo("golf.crs", 0644) == 0; }, ENXIO,
+       "Runtime error 6 at open golf.crs (not a regular file).\n"},
+      {"socket",
+       [] {
+         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::strcpy(address.sun_path, "golf.crs");
+         bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+         close(fd);
+         return bound;
+       },
+       ENXIO, "Runtime error 6 at open golf.crs (not a regular file).\n"},
+      {"device", [] { return mknod("golf.crs", S_IFCHR | 0666, makedev(1, 3)) == 0; }, ENXIO,
+       "Runtime error 6 at open golf.crs (not a regular file).\n"},
+      {"directory", [] { return mkdir("golf.crs", 0755) == 0; }, EISDIR,
+       "Runtime error 21 at open golf.crs (Is a directory).\n"},
+      {"link to a FIFO", [] { return mkfifo("pipe", 0644) == 0 && symlink("pipe", "golf.crs") == 0; },
+       ENXIO, "Runtime error 6 at open pipe (not a regular file).\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Title);
+    for (const std::string& name : DirEntries()) std::filesystem::remove(name);
+    if (!c.Make()) {
+      EXPECT_STREQ(c.Title, "device") << "only a device needs root";
+      continue;
+    }
+    std::vector<std::string> before = DirEntries();
+    ChildResult child = RunInChild([] { LoadDataFilesOrStop(); });
+    EXPECT_EQ(child.ExitCode, c.Code);
+    EXPECT_EQ(child.Output, c.Report);
+    EXPECT_EQ(DirEntries(), before);  // golf.plr and golf.gam were not created
+  }
+}
+
+// A stop signal while the files load: the read gives up at once instead of
+// going on, and no file is created after it.
+TEST_F(DataFilesTest, AStopRequestEndsTheLoadingAtOnce) {
+  WriteBytes("golf.plr", Concat({PlayerImage("A", "One"), PlayerImage("B", "Two")}));
+  SetFileStopCheck([] { return true; });
+  StoreFailure failure;
+  EXPECT_FALSE(LoadDataFiles(failure, [](std::string_view) {}));
+  SetFileStopCheck(nullptr);
+  EXPECT_EQ(failure.Code, 100);
+  EXPECT_EQ(failure.Place, "read golf.plr (Interrupted system call)");
+  EXPECT_EQ(PlayerCount, 0);
+  EXPECT_EQ(DirEntries(), std::vector<std::string>{"golf.plr"});
 }
 
 TEST_F(DataFilesTest, ListLimit) {
