@@ -76,6 +76,36 @@ TEST_F(SaveOnQuitTest, AFailedSaveKeepsTheSessionAndTheNextQuitSavesTheRest) {
   EXPECT_FALSE(PlayersChanged || CoursesChanged || GamesChanged);
 }
 
+// Files that failed alike share a line, so that all stay in view with the
+// ways out and the next prompt in the window's four rows.
+TEST_F(SaveOnQuitTest, FilesThatFailedAlikeShareALine) {
+  struct Case {
+    int Errors[3];  // of the creates of golf.plr, golf.crs, golf.gam
+    const char* Lines[2];
+  } cases[] = {
+      {{ENOSPC, ENOSPC, ENOSPC}, {"golf.plr, golf.crs and golf.gam not saved: No space left on device"}},
+      {{EIO, ENOSPC, EIO},
+       {"golf.plr and golf.gam not saved: Input/output error", "golf.crs not saved: No space left on device"}},
+      {{0, EROFS, EROFS}, {"golf.crs and golf.gam not saved: Read-only file system"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Lines[0]);
+    ClearWindow();
+    ResetFileFaults();
+    PlayersChanged = CoursesChanged = GamesChanged = true;
+    for (int i = 0; i < 3; ++i)
+      if (c.Errors[i] != 0) InjectFault(FileOp::Create, i + 1, c.Errors[i]);
+    Quit();
+    EXPECT_FALSE(QuitRequested);
+    // Up from the cursor's empty row: the ways out, then the lines.
+    EXPECT_EQ(CursorRow(), 4);
+    EXPECT_EQ(PromptRow(4), Padded(""));
+    EXPECT_EQ(PromptRow(3), Padded(WaysOut));
+    int lines = c.Lines[1] != nullptr ? 2 : 1;
+    for (int i = 0; i < lines; ++i) EXPECT_EQ(PromptRow(3 - lines + i), Padded(c.Lines[i]));
+  }
+}
+
 TEST_F(SaveOnQuitTest, AFileCutShortInPlaceIsCalledIncompleteOnALineThatFits) {
   ASSERT_EQ(link("golf.gam", "golf.gam.bak"), 0);  // a second name: rewritten in place
   AddTestGame("Ann", "Lee", "Oak", 5, 3, 1990, 85, 13.5);
