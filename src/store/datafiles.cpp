@@ -45,6 +45,8 @@ constexpr DataFile Games{GamesFileName, "  File GOLF.GAM does't exist -- creatin
 // One block of whole records (of any of the three sizes) for reading.
 constexpr std::size_t BlockBytes = 2048 * GameRecordSize;
 std::uint8_t Block[BlockBytes];
+// The records a save hands to one write call, encoded.
+std::uint8_t WriteBuffer[64 * 1024];
 
 // Where the failure of the load in progress is reported.
 StoreFailure* Failure = nullptr;
@@ -107,10 +109,10 @@ bool LoadFile(const DataFile& file, HeldFile& held, LoadNote note,
 template <typename Rec>
 bool WriteList(int fd, Rec& list, std::size_t size, void (*encode)(const Rec&, std::uint8_t*),
                std::uint64_t& written) {
-  static std::uint8_t buffer[64 * 1024];
+  std::uint8_t* const buffer = WriteBuffer;
   std::size_t block = WriteBlockBytes / size * size;
   if (block == 0) block = size;
-  if (block > sizeof buffer / size * size) block = sizeof buffer / size * size;
+  if (block > sizeof WriteBuffer / size * size) block = sizeof WriteBuffer / size * size;
   std::size_t filled = 0;
   written = 0;
   for (Rec* rec = list.Next; rec != &list; rec = rec->Next) {
