@@ -23,8 +23,8 @@ void LoadOrAbort() {
   if (!LoadDataFiles(failure, [](std::string_view) {})) abort();
 }
 void SaveOrAbort() {
-  StoreFailure failure;
-  if (!SaveDataFiles(failure)) abort();
+  SaveReport report;
+  if (!SaveDataFiles(report)) abort();
 }
 const char* const Names[] = {"golf.plr", "golf.crs", "golf.gam"};
 
@@ -100,7 +100,7 @@ void BM_Load(benchmark::State& state) {
     LoadOrAbort();
     benchmark::DoNotOptimize(GameCount);
   }
-  SaveOrAbort();  // nothing changed: only closes the files
+  SaveOrAbort();  // nothing changed: touches no file
   InitState();
 }
 

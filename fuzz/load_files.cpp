@@ -28,8 +28,8 @@ void LoadOrAbort() {
   if (!LoadDataFiles(failure, [](std::string_view) {})) abort();
 }
 void SaveOrAbort() {
-  StoreFailure failure;
-  if (!SaveDataFiles(failure)) abort();
+  SaveReport report;
+  if (!SaveDataFiles(report)) abort();
 }
 using Bytes = std::vector<std::uint8_t>;
 

@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "app/save_on_quit.h"
 #include "app/state.h"
 #include "shell/console/stop.h"
 #include "entry/add_game.h"
@@ -14,7 +15,9 @@
 #include "shell/keyboard.h"
 #include "shell/layout.h"
 #include "shell/prompts.h"
+#include "shell/terminal/signals.h"
 #include "store/datafiles.h"
+#include "store/file_layer.h"
 #include "windows/list_windows.h"
 #include "windows/scrolling.h"
 
@@ -42,7 +45,7 @@ const Command* FindCommand(char key) {
 bool IsQuit(char key) { return key == 'Q' || key == 'q'; }
 
 void AskQuit() {
-  if (AskUntilAnswered("Quit (Y/N)?  ", "YN") == 'Y') QuitRequested = true;
+  if (AskUntilAnswered("Quit (Y/N)?  ", "YN") == 'Y') QuitRequested = SaveOnQuit();
 }
 }  // namespace
 
@@ -69,17 +72,15 @@ void CommandStep() {
 }
 
 void LoadDataFilesOrStop() {
+  // A stop signal during loading ends the program at once, as at any key.
+  SetFileStopCheck([] { return PendingStopSignal() != 0; });
   StoreFailure failure;
-  if (!LoadDataFiles(failure, [](std::string_view message) {
-        WriteText(message);
-        NewLine();
-      }))
-    RuntimeErrorStop(failure.Code, failure.Place);
-}
-
-void SaveDataFilesOrStop() {
-  StoreFailure failure;
-  if (!SaveDataFiles(failure)) RuntimeErrorStop(failure.Code, failure.Place);
+  bool loaded = LoadDataFiles(failure, [](std::string_view message) {
+    WriteText(message);
+    NewLine();
+  });
+  if (int signo = PendingStopSignal()) BreakStop(128 + signo);
+  if (!loaded) RuntimeErrorStop(failure.Code, failure.Place);
 }
 
 void StartUp() {
@@ -102,7 +103,6 @@ void StartUp() {
 }
 
 void ShutDown() {
-  SaveDataFilesOrStop();
   SetWindow(1, 1, ScreenColumns, ScreenRows);
   NormalAttribute();
   ClearWindow();

@@ -6,10 +6,10 @@
 void CommandStep();
 // Start-up (steps up to the first prompt): state, screen, files, windows.
 void StartUp();
-// Saves the changed files and clears the screen.
+// Clears the screen at the end (the files were saved at the confirmed Quit).
 void ShutDown();
-// The data files loaded or saved, or the run-time error stop.
+// The data files loaded, or the run-time error stop (or the break stop when
+// a stop signal came meanwhile).
 void LoadDataFilesOrStop();
-void SaveDataFilesOrStop();
 // The whole run; returns the exit code.
 int RunProgram();

@@ -5,6 +5,7 @@
 #include "shell/console/stop.h"
 #include "shell/keyboard.h"
 #include "shell/printer/printer.h"
+#include "store/datafiles.h"
 #include "store/file_layer.h"
 #include "store/lists.h"
 #include "windows/list_windows.h"
@@ -20,6 +21,7 @@ void InitState() {
   HandicapWindow = DiffWindow{};
   DiscardPrinterJob();
   ResetFileFaults();
+  ReleaseDataFiles();
   SetStopHook(nullptr);
   SetScrollKeyHook(HandleScrollKey);
 }

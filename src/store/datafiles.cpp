@@ -1,7 +1,6 @@
 // Loading and saving the data files. Each file is read whole at start, in
-// blocks, and written back at exit only if its list changed: into a
-// temporary file beside it, synced and renamed over the old one, so that a
-// failure at any point leaves either the old image or the new one.
+// blocks, and held open; at a save each changed list is written whole (see
+// save_file.h), each file on its own.
 #include "store/datafiles.h"
 
 #include <fcntl.h>
@@ -13,74 +12,74 @@
 #include <new>
 #include <string>
 
+#include "store/data_file_names.h"
 #include "store/file_layer.h"
+#include "store/held_file.h"
 #include "store/lists.h"
 #include "store/record_codec.h"
 #include "store/ring.h"
+#include "store/save_file.h"
 
 namespace {
 constexpr int ErrorRead = 100;    // a record cannot be read whole
-constexpr int ErrorWrite = 101;   // a record cannot be written whole
 constexpr int ErrorMemory = 203;  // out of memory, or more records than a count holds
+
+// The files stay open from loading to the end of the run (or the next load).
+HeldFile HeldPlayers{PlayersFileName, {}}, HeldCourses{CoursesFileName, {}},
+    HeldGames{GamesFileName, {}};
 
 struct DataFile {
   const char* Name;
-  const char* TempName;  // beside it, in the same directory
-  const char* Message;   // when it is missing at start
+  const char* Message;  // when it is missing at start
   std::size_t RecordSize;
+  HeldFile* Held;
 };
 
-constexpr DataFile Players{"golf.plr", "golf.plr.tmp",
-                           "  File GOLF.PLR does't exist -- creating GOLF.PLR", PlayerRecordSize};
-constexpr DataFile Courses{"golf.crs", "golf.crs.tmp",
-                           "  File GOLF.CRS does't exist -- creating GOLF.CRS", CourseRecordSize};
-constexpr DataFile Games{"golf.gam", "golf.gam.tmp",
-                         "  File GOLF.GAM does't exist -- creating GOLF.GAM", GameRecordSize};
+constexpr DataFile Players{PlayersFileName, "  File GOLF.PLR does't exist -- creating GOLF.PLR",
+                           PlayerRecordSize, &HeldPlayers};
+constexpr DataFile Courses{CoursesFileName, "  File GOLF.CRS does't exist -- creating GOLF.CRS",
+                           CourseRecordSize, &HeldCourses};
+constexpr DataFile Games{GamesFileName, "  File GOLF.GAM does't exist -- creating GOLF.GAM",
+                         GameRecordSize, &HeldGames};
 
-// The files stay open from loading until saving, as at the start of the run.
-int PlayersFd = -1, CoursesFd = -1, GamesFd = -1;
-
-// One block of whole records (of any of the three sizes) for reading and
-// writing.
+// One block of whole records (of any of the three sizes) for reading.
 constexpr std::size_t BlockBytes = 2048 * GameRecordSize;
 std::uint8_t Block[BlockBytes];
+// The records a save hands to one write call, encoded.
+std::uint8_t WriteBuffer[64 * 1024];
 
-// Where the failure of the operation in progress is reported.
+// Where the failure of the load in progress is reported.
 StoreFailure* Failure = nullptr;
 
-// Records the failure; always false, so a caller can return it.
-bool Fail(int code, const char* operation, const DataFile& file) {
-  Failure->Code = code;
-  Failure->Place = std::string(operation) + " " + file.Name;
-  return false;
+// Records the failure at the file actually used; always false, so a caller
+// can return it. Without a reason: a failed read gives the system's, a
+// record that finds no room says so.
+bool Fail(int code, const char* operation, const DataFile& file, const char* reason = nullptr) {
+  const std::string& used = file.Held->Path.empty() ? std::string(file.Name) : file.Held->Path;
+  if (reason == nullptr && code == ErrorRead) reason = std::strerror(errno != 0 ? errno : EIO);
+  if (reason == nullptr && code == ErrorMemory) reason = "no room for another record";
+  return SetStoreFailure(*Failure, code, operation, used, reason);
 }
 
-// The error number of the failed call, never 0 (a stop must not exit 0).
-int Errno() { return errno != 0 ? errno : EIO; }
-
-// Opens the file for reading and writing; only a missing one is created,
-// with its message to note.
-bool OpenForLoad(const DataFile& file, int& fd, LoadNote note) {
-  fd = LayerOpen(file.Name, O_RDWR);
-  if (fd >= 0) return true;
-  if (errno != ENOENT) return Fail(Errno(), "open", file);
+// Creates the file if it was missing, with its message to note.
+bool OpenForLoad(const DataFile& file, LoadNote note) {
+  if (file.Held->Fd >= 0) return true;
   note(file.Message);
-  fd = LayerOpen(file.Name, O_RDWR | O_CREAT | O_EXCL, 0666);
-  if (fd < 0) return Fail(Errno(), "create", file);
-  return true;
+  return CreateMissing(*file.Held, *Failure);
 }
 
 // Reads the file record by record and hands each new record to take. The
-// file stays open in fd, also after a failure once it was opened.
+// file stays open, also after a failure once it was opened.
 template <typename Rec, typename Take>
-bool LoadFile(const DataFile& file, int& fd, LoadNote note,
+bool LoadFile(const DataFile& file, HeldFile& held, LoadNote note,
               void (*decode)(const std::uint8_t*, Rec&), Take take) {
   const std::size_t size = file.RecordSize;
-  if (!OpenForLoad(file, fd, note)) return false;
+  if (!OpenForLoad(file, note)) return false;
+  const int fd = held.Fd;
   // A file with more records than a count holds changes nothing.
   struct stat info {};
   if (fstat(fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) / size > MaxRecords)
-    return Fail(ErrorMemory, "load", file);
+    return Fail(ErrorMemory, "load", file, "more than 32767 records");
 
   const std::size_t capacity = BlockBytes / size * size;
   std::size_t filled = 0;
@@ -102,119 +101,109 @@ bool LoadFile(const DataFile& file, int& fd, LoadNote note,
     std::memmove(Block, Block + whole * size, filled);
   }
   // The whole records before a fragment are loaded; the fragment stops.
-  if (filled != 0) return Fail(ErrorRead, "read", file);
+  if (filled != 0) return Fail(ErrorRead, "read", file, "a record cut short");
   return true;
 }
 
-bool CloseLoaded(int& fd, const DataFile& file) {
-  if (fd < 0) return true;
-  int result = LayerClose(fd);
-  fd = -1;
-  if (result != 0) return Fail(Errno(), "close", file);
-  return true;
-}
-
-// Leaves no temporary file behind a failed save. Always false.
-bool AbandonSave(int tempFd, int code, const char* operation, const DataFile& file) {
-  if (tempFd >= 0) ::close(tempFd);
-  ::unlink(file.TempName);
-  return Fail(code, operation, file);
-}
-
-// The mode (and owner, where this process may set it) of the file replaced.
-bool TakeOverAttributes(int tempFd, const DataFile& file) {
-  struct stat old {};
-  mode_t mode;
-  if (::stat(file.Name, &old) == 0) {
-    mode = old.st_mode & 07777;
-    if ((old.st_uid != geteuid() || old.st_gid != getegid()) &&
-        fchown(tempFd, old.st_uid, old.st_gid) != 0) {
-      // Not permitted: the file becomes this user's, as any new file would.
-    }
-  } else if (errno == ENOENT) {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  } else {
-    return AbandonSave(tempFd, Errno(), "stat", file);
-  }
-  if (fchmod(tempFd, mode) != 0) return AbandonSave(tempFd, Errno(), "chmod", file);
-  return true;
-}
-
-bool SyncDirectory(const DataFile& file) {
-  int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return Fail(Errno(), "open directory of", file);
-  if (LayerFsync(fd) != 0) {
-    int code = Errno();
-    ::close(fd);
-    return Fail(code, "fsync directory of", file);
-  }
-  ::close(fd);
-  return true;
-}
-
-// Writes the list in list order as the file's new image.
+// Writes the list in list order into fd from offset 0, a block at a time.
 template <typename Rec>
-bool SaveFile(const DataFile& file, Rec& list, void (*encode)(const Rec&, std::uint8_t*)) {
-  const std::size_t size = file.RecordSize;
-  int fd = LayerOpen(file.TempName, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
-  if (fd < 0) return AbandonSave(-1, Errno(), "create", file);
-  if (!TakeOverAttributes(fd, file)) return false;
-
+bool WriteList(int fd, Rec& list, std::size_t size, void (*encode)(const Rec&, std::uint8_t*),
+               std::uint64_t& written) {
+  std::uint8_t* const buffer = WriteBuffer;
   std::size_t block = WriteBlockBytes / size * size;
   if (block == 0) block = size;
-  if (block > BlockBytes / size * size) block = BlockBytes / size * size;
+  if (block > sizeof WriteBuffer / size * size) block = sizeof WriteBuffer / size * size;
   std::size_t filled = 0;
+  written = 0;
   for (Rec* rec = list.Next; rec != &list; rec = rec->Next) {
-    encode(*rec, Block + filled);
+    encode(*rec, buffer + filled);
     filled += size;
     if (filled == block || rec->Next == &list) {
-      if (!LayerWriteAll(fd, Block, filled)) return AbandonSave(fd, ErrorWrite, "write", file);
+      std::size_t put = 0;
+      bool whole = LayerWriteAllAt(fd, buffer, filled, static_cast<off_t>(written), &put);
+      written += put;
+      if (!whole) return false;
       filled = 0;
     }
   }
-  if (LayerFsync(fd) != 0) return AbandonSave(fd, Errno(), "fsync", file);
-  int closed = LayerClose(fd);
-  if (closed != 0) return AbandonSave(-1, Errno(), "close", file);
-  if (LayerRename(file.TempName, file.Name) != 0) return AbandonSave(-1, Errno(), "rename", file);
-  return SyncDirectory(file);
+  return true;
+}
+
+// The length of the list's image (walked, not taken from the count).
+template <typename Rec>
+std::uint64_t ListBytes(Rec& list, std::size_t size) {
+  std::uint64_t bytes = 0;
+  for (Rec* rec = list.Next; rec != &list; rec = rec->Next) bytes += size;
+  return bytes;
+}
+
+bool WritePlayers(int fd, std::uint64_t& written) {
+  return WriteList(fd, PlayerList, PlayerRecordSize, EncodePlayer, written);
+}
+bool WriteCourses(int fd, std::uint64_t& written) {
+  return WriteList(fd, CourseList, CourseRecordSize, EncodeCourse, written);
+}
+bool WriteGames(int fd, std::uint64_t& written) {
+  return WriteList(fd, GameList, GameRecordSize, EncodeGame, written);
+}
+
+// Saves the file if its list changed; a failure goes into report.
+void SaveIfChanged(const DataFile& file, bool& changed, const FileImage& image,
+                   SaveReport& report) {
+  if (!changed) return;
+  HeldFile& held = *file.Held;
+  StoreFailure failure;
+  FileSaveResult result;
+  // Never loaded in this process (tests): opened here as at start.
+  if (held.Path.empty() && !OpenExisting(held, failure))
+    result.Code = failure.Code;
+  else
+    result = SaveHeldFile(held, image);
+  if (result.Code == 0) {
+    changed = false;
+    return;
+  }
+  report.Failed[report.Count++] = {file.Name, result.Code, result.Incomplete};
 }
 }  // namespace
 
 bool LoadDataFiles(StoreFailure& failure, LoadNote note) {
   failure = StoreFailure{};
   Failure = &failure;
-  // A second load in one process (tests) lets go of the first one's files.
-  if (!CloseLoaded(PlayersFd, Players) || !CloseLoaded(CoursesFd, Courses) ||
-      !CloseLoaded(GamesFd, Games))
-    return false;
+  // All three are opened, and checked to be regular files, before any is
+  // created or read.
+  for (const DataFile* file : {&Players, &Courses, &Games})
+    if (!OpenExisting(*file->Held, failure)) return false;
   bool inserted = false;
   std::int16_t pos = 0;
-  return LoadFile<PlayerRec>(Players, PlayersFd, note, DecodePlayer,
+  return LoadFile<PlayerRec>(Players, HeldPlayers, note, DecodePlayer,
                              [&](PlayerRec* rec) {
                                InsertPlayer(rec, inserted, pos);
                                if (inserted) ++PlayerCount;
                                else delete rec;
                              }) &&
-         LoadFile<CourseRec>(Courses, CoursesFd, note, DecodeCourse,
+         LoadFile<CourseRec>(Courses, HeldCourses, note, DecodeCourse,
                              [&](CourseRec* rec) {
                                InsertCourse(rec, inserted, pos);
                                if (inserted) ++CourseCount;
                                else delete rec;
                              }) &&
-         LoadFile<GameRec>(Games, GamesFd, note, DecodeGame, [&](GameRec* rec) {
+         LoadFile<GameRec>(Games, HeldGames, note, DecodeGame, [&](GameRec* rec) {
            InsertGame(rec, pos);
            ++GameCount;
          });
 }
 
-bool SaveDataFiles(StoreFailure& failure) {
-  failure = StoreFailure{};
-  Failure = &failure;
-  return CloseLoaded(PlayersFd, Players) &&
-         (!PlayersChanged || SaveFile(Players, PlayerList, EncodePlayer)) &&
-         CloseLoaded(CoursesFd, Courses) &&
-         (!CoursesChanged || SaveFile(Courses, CourseList, EncodeCourse)) &&
-         CloseLoaded(GamesFd, Games) && (!GamesChanged || SaveFile(Games, GameList, EncodeGame));
+void ReleaseDataFiles() {
+  for (HeldFile* held : {&HeldPlayers, &HeldCourses, &HeldGames}) ReleaseHeld(*held);
+}
+
+bool SaveDataFiles(SaveReport& report) {
+  report = SaveReport{};
+  SaveIfChanged(Players, PlayersChanged,
+                {ListBytes(PlayerList, PlayerRecordSize), WritePlayers}, report);
+  SaveIfChanged(Courses, CoursesChanged,
+                {ListBytes(CourseList, CourseRecordSize), WriteCourses}, report);
+  SaveIfChanged(Games, GamesChanged, {ListBytes(GameList, GameRecordSize), WriteGames}, report);
+  return report.Count == 0;
 }

@@ -1,9 +1,13 @@
-// One Parvanta per directory: a lock on the current directory that dies with
-// the process and leaves no file behind.
+// One Parvanta per set of data files: a lock on the current directory and on
+// each data file (so two directories that reach the same files through links
+// are one set), that dies with the process and leaves no file behind.
 #pragma once
 
 #include <string>
 
-// True when this process now holds the lock; otherwise message says why
+// True when this process now holds the locks; otherwise message says why
 // (naming the other process where it can be told).
 bool LockDataDirectory(std::string& message);
+// Locks a data file this process has just made (created at start, or the
+// new image of a save), which the locks taken at start do not cover.
+void LockNewDataFile(int fd);

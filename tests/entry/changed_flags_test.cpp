@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "app/command_loop.h"
+#include "app/save_on_quit.h"
 #include "entry/add_game.h"
 #include "entry/add_record.h"
 #include "entry/delete_record.h"
@@ -78,7 +79,7 @@ TEST_F(ChangedFlagsTest, ExitSaveWritesExactlyTheChangedLists) {
   Run(AddPlayer, "Ann\rLee\ry");
   Run(AddGame, "\x1b");  // refused: no courses yet
   Run(AddPlayer, "\x1b");
-  SaveDataFilesOrStop();
+  ASSERT_TRUE(SaveOnQuit());
   EXPECT_EQ(FileSize("golf.plr"), 36);
   EXPECT_EQ(FileSize("golf.crs"), 0);
   EXPECT_EQ(FileSize("golf.gam"), 0);

@@ -2,6 +2,7 @@
 #include "store/data_dir.h"
 
 #include <dirent.h>
+#include <grp.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -133,6 +134,27 @@ Bytes ListImage(Rec& list, std::size_t size, void (*encode)(const Rec&, std::uin
 Bytes PlayerListImage() { return ListImage(PlayerList, PlayerRecordSize, EncodePlayer); }
 Bytes CourseListImage() { return ListImage(CourseList, CourseRecordSize, EncodeCourse); }
 Bytes GameListImage() { return ListImage(GameList, GameRecordSize, EncodeGame); }
+
+std::string ReportText(const SaveReport& report) {
+  std::string text;
+  for (int i = 0; i < report.Count; ++i) {
+    const SaveFailure& failure = report.Failed[i];
+    text += std::string(failure.File) + " " + std::to_string(failure.Code) +
+            (failure.Incomplete ? " incomplete" : "") + "\n";
+  }
+  return text;
+}
+
+::testing::AssertionResult SavedAll() {
+  SaveReport report;
+  if (SaveDataFiles(report)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "not saved:\n" << ReportText(report);
+}
+
+bool BecomeNobody() {
+  return setgroups(0, nullptr) == 0 && setresgid(NobodyId, NobodyId, NobodyId) == 0 &&
+         setresuid(NobodyId, NobodyId, NobodyId) == 0;
+}
 
 ChildResult RunInChild(const std::function<void()>& step) {
   int pipeFds[2];

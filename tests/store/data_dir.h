@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "store/datafiles.h"
 #include "support/fixture.h"
 
 using Bytes = std::vector<std::uint8_t>;
@@ -40,10 +41,19 @@ Bytes PlayerListImage();
 Bytes CourseListImage();
 Bytes GameListImage();
 
+// Saves every changed list; a failure lists the files not saved.
+::testing::AssertionResult SavedAll();
+// "golf.gam 28" or "golf.gam 5 incomplete" for each file not saved, one a line.
+std::string ReportText(const SaveReport& report);
+
 struct ChildResult {
   int ExitCode = -1;   // -1 when the child did not exit normally
   std::string Output;  // what it wrote to standard output and standard error
 };
+// Drops root for the unprivileged user id 65534 (no groups); for a child.
+bool BecomeNobody();
+constexpr uid_t NobodyId = 65534;
+
 // Runs step in a forked child; a run-time error stop ends the child with its
 // code, returning from step ends it with 0.
 ChildResult RunInChild(const std::function<void()>& step);

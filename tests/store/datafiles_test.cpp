@@ -1,11 +1,16 @@
 // Loading and saving the data files: exact images, unchanged files left
 // alone, order and duplicates on loading, the first run, and the stops.
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -43,7 +48,7 @@ TEST_F(DataFilesTest, SavedFilesAreTheListImagesAndLoadBack) {
   AddTestGame("Al", "Brown", "Links", 5, 1, 2024, 90, 18.5, 3, 17);
   AddTestGame("Zoe", "Adams", "Hills", 4, 30, 2024, 80, 11.8);
   PlayersChanged = CoursesChanged = GamesChanged = true;
-  SaveDataFilesOrStop();
+  ASSERT_TRUE(SavedAll());
 
   // Exact bytes: zeros in the links and after the names, list order.
   EXPECT_EQ(ReadBytes("golf.plr"), Concat({PlayerImage("Zoe", "Adams"), PlayerImage("Al", "Brown")}));
@@ -90,7 +95,7 @@ TEST_F(DataFilesTest, OnlyChangedListsAreRewritten) {
   LoadDataFilesOrStop();
   AddTestGame("Ann", "Lee", "Dunes", 1, 3, 2020, 85, 14.9);
   GamesChanged = true;
-  SaveDataFilesOrStop();
+  ASSERT_TRUE(SavedAll());
 
   EXPECT_EQ(ReadBytes("golf.plr"), players);
   EXPECT_EQ(ReadBytes("golf.crs"), courses);
@@ -119,7 +124,7 @@ TEST_F(DataFilesTest, LoadedPlayerKeepsSpareAndLosesOtherIgnoredBytes) {
   LoadDataFilesOrStop();
   AddTestPlayer("Cy", "Abe");
   PlayersChanged = true;
-  SaveDataFilesOrStop();
+  ASSERT_TRUE(SavedAll());
   Bytes expected = PlayerImage("Bo", "Kay");
   expected[26] = 0xA5;
   expected[27] = 0x5A;
@@ -142,7 +147,7 @@ TEST_F(DataFilesTest, FilesOutOfOrderLoadIntoOrderAndDuplicates) {
   EXPECT_EQ(GameCount, 3);    // identical games are both kept
 
   PlayersChanged = CoursesChanged = GamesChanged = true;
-  SaveDataFilesOrStop();
+  ASSERT_TRUE(SavedAll());
   EXPECT_EQ(ReadBytes("golf.plr"), Concat({PlayerImage("Al", "Bee"), PlayerImage("Cat", "Bee"),
                                            PlayerImage("Mo", "Zed")}));
   EXPECT_EQ(ReadBytes("golf.crs"), Concat({CourseImage("Bay", 69.0), CourseImage("Oaks", 70.0)}));
@@ -180,7 +185,7 @@ TEST_F(DataFilesTest, EmptyFilesGiveEmptyListsAndNoMessage) {
   EXPECT_EQ(PlayerCount + CourseCount + GameCount, 0);
   // Every course deleted: the changed empty list is written as an empty file.
   CoursesChanged = true;
-  SaveDataFilesOrStop();
+  ASSERT_TRUE(SavedAll());
   EXPECT_EQ(StatOf("golf.crs").st_size, 0);
 }
 
@@ -192,7 +197,7 @@ TEST_F(DataFilesTest, FragmentAfterWholeRecordsStopsWith100) {
     LoadDataFilesOrStop();
   });
   EXPECT_EQ(child.ExitCode, 100);
-  EXPECT_EQ(child.Output, "Runtime error 100 at read golf.plr.\n");
+  EXPECT_EQ(child.Output, "Runtime error 100 at read golf.plr (a record cut short).\n");
   EXPECT_EQ(ReadBytes("golf.plr"), file);
   EXPECT_FALSE(Exists("golf.crs"));  // the stop comes before the next file
 
@@ -206,7 +211,7 @@ TEST_F(DataFilesTest, FragmentAfterWholeRecordsStopsWith100) {
     LoadDataFilesOrStop();
   });
   EXPECT_EQ(child.ExitCode, 100);
-  EXPECT_EQ(child.Output, "Runtime error 100 at read golf.plr.\n3 players\n");
+  EXPECT_EQ(child.Output, "Runtime error 100 at read golf.plr (a record cut short).\n3 players\n");
 }
 
 TEST_F(DataFilesTest, OpenFailuresOtherThanMissingStopAndCreateNothing) {
@@ -214,7 +219,7 @@ TEST_F(DataFilesTest, OpenFailuresOtherThanMissingStopAndCreateNothing) {
   mkdir("golf.crs", 0755);  // a directory in the file's place
   ChildResult child = RunInChild([] { LoadDataFilesOrStop(); });
   EXPECT_EQ(child.ExitCode, EISDIR);
-  EXPECT_EQ(child.Output, "Runtime error 21 at open golf.crs.\n");
+  EXPECT_EQ(child.Output, "Runtime error 21 at open golf.crs (Is a directory).\n");
   rmdir("golf.crs");
 
   // Access denied (injected: root ignores permission bits) stops, and
@@ -222,9 +227,68 @@ TEST_F(DataFilesTest, OpenFailuresOtherThanMissingStopAndCreateNothing) {
   InjectFault(FileOp::Open, 1, EACCES);
   child = RunInChild([] { LoadDataFilesOrStop(); });
   EXPECT_EQ(child.ExitCode, EACCES);
-  EXPECT_EQ(child.Output, "Runtime error 13 at open golf.plr.\n");
+  EXPECT_EQ(child.Output, "Runtime error 13 at open golf.plr (Permission denied).\n");
   EXPECT_EQ(DirEntries(), std::vector<std::string>{"golf.plr"});
   EXPECT_EQ(ReadBytes("golf.plr"), PlayerImage("A", "One"));
+}
+
+// A FIFO, socket, device or directory in a data file's place stops the
+// start at once (an open of a FIFO would wait for a writer forever), and
+// nothing is created, not even the files before it.
+TEST_F(DataFilesTest, OnlyRegularFilesAreDataFilesAndNothingIsCreatedBeforeTheStop) {
+  struct Case {
+    const char* Title;
+    bool (*Make)();
+    int Code;
+    const char* Report;
+  } cases[] = {
+      {"FIFO", [] { return mkfifo("golf.crs", 0644) == 0; }, ENXIO,
+       "Runtime error 6 at open golf.crs (not a regular file).\n"},
+      {"socket",
+       [] {
+         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::strcpy(address.sun_path, "golf.crs");
+         bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+         close(fd);
+         return bound;
+       },
+       ENXIO, "Runtime error 6 at open golf.crs (not a regular file).\n"},
+      {"device", [] { return mknod("golf.crs", S_IFCHR | 0666, makedev(1, 3)) == 0; }, ENXIO,
+       "Runtime error 6 at open golf.crs (not a regular file).\n"},
+      {"directory", [] { return mkdir("golf.crs", 0755) == 0; }, EISDIR,
+       "Runtime error 21 at open golf.crs (Is a directory).\n"},
+      {"link to a FIFO", [] { return mkfifo("pipe", 0644) == 0 && symlink("pipe", "golf.crs") == 0; },
+       ENXIO, "Runtime error 6 at open pipe (not a regular file).\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Title);
+    for (const std::string& name : DirEntries()) std::filesystem::remove(name);
+    if (!c.Make()) {
+      EXPECT_STREQ(c.Title, "device") << "only a device needs root";
+      continue;
+    }
+    std::vector<std::string> before = DirEntries();
+    ChildResult child = RunInChild([] { LoadDataFilesOrStop(); });
+    EXPECT_EQ(child.ExitCode, c.Code);
+    EXPECT_EQ(child.Output, c.Report);
+    EXPECT_EQ(DirEntries(), before);  // golf.plr and golf.gam were not created
+  }
+}
+
+// A stop signal while the files load: the read gives up at once instead of
+// going on, and no file is created after it.
+TEST_F(DataFilesTest, AStopRequestEndsTheLoadingAtOnce) {
+  WriteBytes("golf.plr", Concat({PlayerImage("A", "One"), PlayerImage("B", "Two")}));
+  SetFileStopCheck([] { return true; });
+  StoreFailure failure;
+  EXPECT_FALSE(LoadDataFiles(failure, [](std::string_view) {}));
+  SetFileStopCheck(nullptr);
+  EXPECT_EQ(failure.Code, 100);
+  EXPECT_EQ(failure.Place, "read golf.plr (Interrupted system call)");
+  EXPECT_EQ(PlayerCount, 0);
+  EXPECT_EQ(DirEntries(), std::vector<std::string>{"golf.plr"});
 }
 
 TEST_F(DataFilesTest, ListLimit) {
@@ -244,7 +308,7 @@ TEST_F(DataFilesTest, ListLimit) {
   ASSERT_EQ(truncate("golf.gam", 32768 * 64), 0);
   child = RunInChild([] { LoadDataFilesOrStop(); });
   EXPECT_EQ(child.ExitCode, 203);
-  EXPECT_EQ(child.Output, "Runtime error 203 at load golf.gam.\n");
+  EXPECT_EQ(child.Output, "Runtime error 203 at load golf.gam (more than 32767 records).\n");
   EXPECT_EQ(StatOf("golf.gam").st_size, 32768 * 64);
 }
 }  // namespace

@@ -1,6 +1,7 @@
-// One Parvanta per directory: a second process is refused and told which
-// process holds the directory; the first one's save goes on unharmed, and
-// the lock ends with its process, leaving no file.
+// One Parvanta per set of data files: a second process is refused and told
+// which process holds the directory or the files (also when another
+// directory reaches them through links); the first one's save goes on
+// unharmed, and the lock ends with its process, leaving no file.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,9 +19,10 @@
 namespace {
 using DirectoryLockTest = DataDirTest;
 
-// Tries the lock in a child; returns "yes" or "no: <message>".
-std::string TryLockInChild() {
-  ChildResult child = RunInChild([] {
+// Tries the lock in a child in dir; returns "yes" or "no: <message>".
+std::string TryLockInChild(const char* dir = ".") {
+  ChildResult child = RunInChild([dir] {
+    if (chdir(dir) != 0) return;
     std::string message;
     bool locked = LockDataDirectory(message);
     std::printf("%s%s", locked ? "yes" : "no: ", message.c_str());
@@ -40,7 +42,7 @@ TEST_F(DirectoryLockTest, SecondProcessIsRefusedAndTheFirstSaves) {
     LoadDataFilesOrStop();
     AddTestPlayer("Ann", "Lee");
     PlayersChanged = true;
-    SaveDataFilesOrStop();
+    if (!SavedAll()) _exit(3);
     _exit(0);
   }
   char answer = 0;
@@ -61,5 +63,74 @@ TEST_F(DirectoryLockTest, SecondProcessIsRefusedAndTheFirstSaves) {
   // The lock ended with its process and left nothing behind.
   EXPECT_EQ(TryLockInChild(), "yes");
   EXPECT_EQ(DirEntries(), (std::vector<std::string>{"golf.crs", "golf.gam", "golf.plr"}));
+}
+// Waits for one byte from fd; false when the other side is gone.
+bool Await(int fd) {
+  char byte = 0;
+  return read(fd, &byte, 1) == 1;
+}
+
+TEST_F(DirectoryLockTest, DirectoriesThatReachTheSameFilesThroughLinksAreOneSet) {
+  for (const char* dir : {"club", "linked", "hard"}) mkdir(dir, 0755);
+  for (const char* name : {"club/golf.plr", "club/golf.crs", "club/golf.gam"}) WriteBytes(name, {});
+  ASSERT_EQ(symlink("../club/golf.plr", "linked/golf.plr"), 0);
+  ASSERT_EQ(link("club/golf.gam", "hard/golf.gam"), 0);
+  int ready[2], go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  pid_t first = fork();
+  if (first == 0) {
+    std::string message;
+    if (chdir("club") != 0 || !LockDataDirectory(message)) _exit(2);
+    LoadDataFilesOrStop();
+    if (write(ready[1], "L", 1) != 1 || !Await(go[0])) _exit(2);
+    AddTestPlayer("Ann", "Lee");
+    PlayersChanged = true;  // golf.plr is replaced by a new file
+    if (!SavedAll() || write(ready[1], "S", 1) != 1 || !Await(go[0])) _exit(3);
+    _exit(0);
+  }
+  ASSERT_TRUE(Await(ready[0]));
+  const std::string holder = " (process " + std::to_string(first) + ")";
+  EXPECT_EQ(TryLockInChild("linked"), "no: parvanta: already running on golf.plr" + holder +
+                                          "; only one Parvanta may use its data files at a time.");
+  EXPECT_EQ(TryLockInChild("hard"), "no: parvanta: already running on golf.gam" + holder +
+                                        "; only one Parvanta may use its data files at a time.");
+  ASSERT_EQ(write(go[1], "g", 1), 1);
+  ASSERT_TRUE(Await(ready[0]));
+  // The saved file is a new one, and it is locked as the old one was.
+  EXPECT_EQ(ReadBytes("club/golf.plr"), PlayerImage("Ann", "Lee"));
+  EXPECT_EQ(TryLockInChild("linked").rfind("no: parvanta: already running on golf.plr", 0), 0u);
+  ASSERT_EQ(write(go[1], "g", 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(first, &status, 0), first);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+  EXPECT_EQ(TryLockInChild("linked"), "yes");
+}
+
+// A directory that cannot be read has no descriptor to lock: the data
+// files' own locks stand alone, and the program still starts there.
+TEST_F(DirectoryLockTest, AnUnreadableDirectoryIsLockedThroughItsFiles) {
+  if (geteuid() != 0) GTEST_SKIP() << "switching users needs root";
+  for (const char* name : {"golf.plr", "golf.crs", "golf.gam"}) WriteBytes(name, {});
+  ASSERT_EQ(chown(Dir.c_str(), NobodyId, NobodyId), 0);
+  ASSERT_EQ(chmod(Dir.c_str(), 0333), 0);
+  int ready[2], go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  pid_t first = fork();
+  if (first == 0) {
+    std::string message;
+    if (!BecomeNobody() || !LockDataDirectory(message)) _exit(2);
+    if (write(ready[1], "L", 1) != 1 || !Await(go[0])) _exit(2);
+    _exit(0);
+  }
+  ASSERT_TRUE(Await(ready[0]));
+  EXPECT_EQ(TryLockInChild().rfind("no: parvanta: already running on golf.plr", 0), 0u);
+  ASSERT_EQ(write(go[1], "g", 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(first, &status, 0), first);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
 }
 }  // namespace

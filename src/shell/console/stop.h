@@ -5,7 +5,8 @@
 #include <string_view>
 
 // Prints "Runtime error N at PLACE." on standard error after the terminal is
-// restored and exits with code N.
+// restored and exits with code N. PLACE names the operation, the file
+// actually used and the reason: "open golf.plr (Is a directory)".
 [[noreturn]] void RuntimeErrorStop(int code, std::string_view place);
 
 // Ends without saving (Ctrl-C, SIGTERM, SIGHUP) with the given exit code.

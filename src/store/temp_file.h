@@ -1,0 +1,12 @@
+// The new image of a data file is written into a file of its own beside the
+// old one, created exclusively under a name nobody else holds: never opened
+// through an existing name, never truncated, never followed through a link.
+// A leftover of a crashed run, file or directory, is simply passed by.
+#pragma once
+
+#include <string>
+
+// Creates an empty file (read and write, mode 0600) in the directory of
+// path, named path + ".tmp", or path + ".tmp-" and random letters when that
+// name is taken. Returns its descriptor with name set, or -1 with errno set.
+int CreateTempBeside(const std::string& path, std::string& name);
