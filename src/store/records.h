@@ -1,8 +1,12 @@
 // The record types of the three lists and the date, with the name helpers.
-// Field order is the field order of the data files (see datafiles.h).
+// Field order is the field order of the data files (see datafiles.h). The
+// three list records are made with new and released with delete as usual;
+// their memory comes from blocks of records (record_blocks.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -34,6 +38,9 @@ struct PlayerRec {
   std::uint8_t Spare[2] = {};  // carried unchanged between file and memory
   PlayerRec* Prev = nullptr;
   PlayerRec* Next = nullptr;
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* rec) noexcept;
 };
 
 struct CourseRec {
@@ -41,6 +48,9 @@ struct CourseRec {
   Real48 Rating;
   CourseRec* Prev = nullptr;
   CourseRec* Next = nullptr;
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* rec) noexcept;
 };
 
 // HcpStatus codes.
@@ -62,6 +72,9 @@ struct GameRec {
   std::uint8_t HcpStatus = HcpNotComputed;
   GameRec* Prev = nullptr;
   GameRec* Next = nullptr;
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* rec) noexcept;
 };
 
 // "First Last": the first name, a blank, the last name.
