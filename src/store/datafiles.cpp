@@ -15,6 +15,7 @@
 
 #include "store/file_layer.h"
 #include "store/lists.h"
+#include "store/ordered_load.h"
 #include "store/record_codec.h"
 #include "store/ring.h"
 
@@ -189,24 +190,22 @@ bool LoadDataFiles(StoreFailure& failure, LoadNote note) {
   if (!CloseLoaded(PlayersFd, Players) || !CloseLoaded(CoursesFd, Courses) ||
       !CloseLoaded(GamesFd, Games))
     return false;
-  bool inserted = false;
-  std::int16_t pos = 0;
+  // Each take keeps its file's load (ordered_load.h) until the file is read.
   return LoadFile<PlayerRec>(Players, PlayersFd, note, DecodePlayer,
-                             [&](PlayerRec* rec) {
-                               InsertPlayer(rec, inserted, pos);
-                               if (inserted) ++PlayerCount;
+                             [load = PlayerLoad()](PlayerRec* rec) mutable {
+                               if (LoadPlayer(load, rec)) ++PlayerCount;
                                else delete rec;
                              }) &&
          LoadFile<CourseRec>(Courses, CoursesFd, note, DecodeCourse,
-                             [&](CourseRec* rec) {
-                               InsertCourse(rec, inserted, pos);
-                               if (inserted) ++CourseCount;
+                             [load = CourseLoad()](CourseRec* rec) mutable {
+                               if (LoadCourse(load, rec)) ++CourseCount;
                                else delete rec;
                              }) &&
-         LoadFile<GameRec>(Games, GamesFd, note, DecodeGame, [&](GameRec* rec) {
-           InsertGame(rec, pos);
-           ++GameCount;
-         });
+         LoadFile<GameRec>(Games, GamesFd, note, DecodeGame,
+                           [load = GameLoad()](GameRec* rec) mutable {
+                             LoadGame(load, rec);
+                             ++GameCount;
+                           });
 }
 
 bool SaveDataFiles(StoreFailure& failure) {

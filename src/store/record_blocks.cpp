@@ -26,9 +26,8 @@ struct RecordBlock {
 
 namespace {
 // The slots start after the header, aligned for any record.
-constexpr std::size_t HeaderBytes =
-    (sizeof(RecordBlock) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
-    alignof(std::max_align_t);
+constexpr std::size_t HeaderBytes = (sizeof(RecordBlock) + alignof(std::max_align_t) - 1) /
+                                    alignof(std::max_align_t) * alignof(std::max_align_t);
 
 unsigned char* FirstSlot(RecordBlock* block) {
   return reinterpret_cast<unsigned char*>(block) + HeaderBytes;
@@ -48,8 +47,8 @@ void Unpoison([[maybe_unused]] void* slot, [[maybe_unused]] std::size_t bytes) {
 }
 
 RecordBlock* NewBlock(RecordBlocks& blocks) {
-  std::size_t slots =
-      blocks.Blocks == nullptr ? FirstBlockSlots : std::min(2 * blocks.Blocks->Slots, MaxBlockSlots);
+  std::size_t slots = blocks.Blocks == nullptr ? FirstBlockSlots
+                                               : std::min(2 * blocks.Blocks->Slots, MaxBlockSlots);
   auto* block = static_cast<RecordBlock*>(std::malloc(HeaderBytes + slots * blocks.SlotSize));
   if (block == nullptr) return nullptr;
   block->Next = blocks.Blocks;

@@ -1,6 +1,8 @@
 // Record slots in blocks: growth by doubling, reuse of released slots, the
 // blocks given back with the last record, and records of the three types
 // made and released through new and delete.
+#include "store/record_blocks.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <set>
 #include <vector>
 
-#include "store/record_blocks.h"
 #include "store/records.h"
 
 namespace {
@@ -35,7 +36,8 @@ TEST(RecordBlocksTest, BlocksDoubleAndGoBackWithTheLastRecord) {
   EXPECT_EQ(blocks.Live, slots.size());
   // No slot overlaps another one's bytes.
   for (std::size_t i = 0; i < slots.size(); ++i)
-    EXPECT_EQ(static_cast<unsigned char*>(slots[i])[sizeof(Wide) - 1], static_cast<unsigned char>(i));
+    EXPECT_EQ(static_cast<unsigned char*>(slots[i])[sizeof(Wide) - 1],
+              static_cast<unsigned char>(i));
 
   std::mt19937 rng(7);
   std::shuffle(slots.begin(), slots.end(), rng);
