@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "store/records.h"
@@ -34,25 +33,6 @@ struct NameTable {
 };
 
 namespace name_table_detail {
-// Byte masks keeping the first n bytes of 12 (n = 0 to 12). A name's bytes
-// and its mask are read into words the same way, so the cut falls at the
-// same byte whatever the machine's byte order.
-struct LengthMasks {
-  std::uint64_t Low[NameCapacity + 1] = {};
-  std::uint32_t High[NameCapacity + 1] = {};
-  LengthMasks() {
-    for (int n = 0; n <= NameCapacity; ++n) {
-      std::uint8_t bytes[NameCapacity] = {};
-      for (int i = 0; i < n; ++i) bytes[i] = 0xFF;
-      std::memcpy(&Low[n], bytes, 8);
-      std::memcpy(&High[n], bytes + 8, 4);
-    }
-  }
-};
-inline const LengthMasks Masks;
-
-inline int Length(const Name12& name) { return name.Len <= NameCapacity ? name.Len : NameCapacity; }
-
 // The slot holding key, or the empty slot where it would go.
 inline std::size_t SlotOf(const NameTable& table, const NameKey& key, std::size_t hash) {
   const auto check = static_cast<std::uint32_t>(hash >> 32);
@@ -66,22 +46,13 @@ inline std::size_t SlotOf(const NameTable& table, const NameKey& key, std::size_
 }
 }  // namespace name_table_detail
 
-// Read straight from the records, no staging copy.
 inline NameKey MakeNameKey(const Name12& first, const Name12& last) {
-  using namespace name_table_detail;
-  const int firstLength = Length(first), lastLength = Length(last);
-  std::uint64_t lastLow, firstLow;
-  std::uint32_t lastHigh, firstHigh;
-  std::memcpy(&lastLow, last.Ch, 8);
-  std::memcpy(&firstLow, first.Ch, 8);
-  std::memcpy(&lastHigh, last.Ch + 8, 4);
-  std::memcpy(&firstHigh, first.Ch + 8, 4);
+  NameWords lastWords = WordsOf(last), firstWords = WordsOf(first);
   NameKey key;
-  key.Words[0] = lastLow & Masks.Low[lastLength];
-  key.Words[1] = firstLow & Masks.Low[firstLength];
-  key.Words[2] = (lastHigh & Masks.High[lastLength]) |
-                 static_cast<std::uint64_t>(firstHigh & Masks.High[firstLength]) << 32;
-  key.Words[3] = static_cast<std::uint64_t>(firstLength << 8 | lastLength);
+  key.Words[0] = lastWords.Low;
+  key.Words[1] = firstWords.Low;
+  key.Words[2] = lastWords.High | static_cast<std::uint64_t>(firstWords.High) << 32;
+  key.Words[3] = static_cast<std::uint64_t>(NameLength(first) << 8 | NameLength(last));
   return key;
 }
 

@@ -46,13 +46,7 @@ Name12 MakeName(std::string_view text) {
 }
 
 std::string_view NameText(const Name12& name) {
-  // A loaded length byte above 12 is never written by the program; read it
-  // as 12 so nothing reads past the name.
-  return {name.Ch, std::min<std::size_t>(name.Len, NameCapacity)};
-}
-
-bool NamesIdentical(const Name12& a, const Name12& b) {
-  return NameText(a) == NameText(b);
+  return {name.Ch, static_cast<std::size_t>(NameLength(name))};
 }
 
 std::string PlayerFullName(const Name12& first, const Name12& last) {
