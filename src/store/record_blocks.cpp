@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "store/huge_pages.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define PARVANTA_ASAN 1
 #elif defined(__has_feature)
@@ -22,6 +24,7 @@ struct RecordBlock {
   RecordBlock* Next;
   std::size_t Slots;
   std::size_t Used;  // slots handed out from the front, released or not
+  bool Mapped;       // a large block mapped on its own, not from malloc
 };
 
 namespace {
@@ -47,34 +50,69 @@ void Unpoison([[maybe_unused]] void* slot, [[maybe_unused]] std::size_t bytes) {
 }
 
 RecordBlock* NewBlock(RecordBlocks& blocks) {
-  std::size_t slots = blocks.Blocks == nullptr ? FirstBlockSlots
-                                               : std::min(2 * blocks.Blocks->Slots, MaxBlockSlots);
-  auto* block = static_cast<RecordBlock*>(std::malloc(HeaderBytes + slots * blocks.SlotSize));
+  RecordBlock* block;
+  bool large = blocks.Small != nullptr && blocks.Small->Slots == LastSmallBlockSlots;
+  std::size_t slots;
+  bool mapped = false;
+  if (large) {
+    slots = (LargeBlockBytes - HeaderBytes) / blocks.SlotSize;
+    void* memory = MapHugePiece();
+    mapped = memory != nullptr;
+    if (!mapped) memory = std::malloc(LargeBlockBytes);
+    block = static_cast<RecordBlock*>(memory);
+  } else {
+    slots = blocks.Small == nullptr ? FirstBlockSlots : 2 * blocks.Small->Slots;
+    block = static_cast<RecordBlock*>(std::malloc(HeaderBytes + slots * blocks.SlotSize));
+  }
   if (block == nullptr) return nullptr;
-  block->Next = blocks.Blocks;
+  RecordBlock*& list = large ? blocks.Large : blocks.Small;
+  block->Next = list;
   block->Slots = slots;
   block->Used = 0;
+  block->Mapped = mapped;
   Poison(FirstSlot(block), slots * blocks.SlotSize);
-  blocks.Blocks = block;
+  list = block;
+  blocks.Current = block;
   return block;
 }
 
-RecordBlock* BlockHolding(const RecordBlocks& blocks, const void* slot) {
+bool Holds(RecordBlock* block, std::size_t slotSize, const void* slot) {
   auto at = reinterpret_cast<std::uintptr_t>(slot);
-  for (RecordBlock* block = blocks.Blocks; block != nullptr; block = block->Next) {
-    auto first = reinterpret_cast<std::uintptr_t>(FirstSlot(block));
-    if (at >= first && at < first + block->Slots * blocks.SlotSize) return block;
+  auto first = reinterpret_cast<std::uintptr_t>(FirstSlot(block));
+  return at >= first && at < first + block->Slots * slotSize;
+}
+
+bool InBlocks(const RecordBlocks& blocks, const void* slot) {
+  for (RecordBlock* block = blocks.Large; block != nullptr; block = block->Next)
+    if (Holds(block, blocks.SlotSize, slot)) return true;
+  for (RecordBlock* block = blocks.Small; block != nullptr; block = block->Next)
+    if (Holds(block, blocks.SlotSize, slot)) return true;
+  return false;
+}
+
+void ReleaseList(RecordBlock*& list, std::size_t slotSize) {
+  while (RecordBlock* block = list) {
+    list = block->Next;
+    Unpoison(FirstSlot(block), block->Slots * slotSize);
+    if (block->Mapped) {
+      UnmapHugePiece(block);
+    } else {
+      std::free(block);
+    }
   }
-  return nullptr;
 }
 
 void ReleaseAllBlocks(RecordBlocks& blocks) {
-  while (RecordBlock* block = blocks.Blocks) {
-    blocks.Blocks = block->Next;
-    Unpoison(FirstSlot(block), block->Slots * blocks.SlotSize);
-    std::free(block);
-  }
+  ReleaseList(blocks.Large, blocks.SlotSize);
+  ReleaseList(blocks.Small, blocks.SlotSize);
+  blocks.Current = nullptr;
   blocks.FreeSlots = nullptr;
+}
+
+std::size_t Count(const RecordBlock* list) {
+  std::size_t count = 0;
+  for (; list != nullptr; list = list->Next) ++count;
+  return count;
 }
 }  // namespace
 
@@ -84,7 +122,7 @@ void* TakeRecordSlot(RecordBlocks& blocks) noexcept {
     Unpoison(slot, blocks.SlotSize);
     blocks.FreeSlots = *static_cast<void**>(slot);
   } else {
-    RecordBlock* block = blocks.Blocks;
+    RecordBlock* block = blocks.Current;
     if (block == nullptr || block->Used == block->Slots) block = NewBlock(blocks);
     // No block to be had: the record gets memory of its own.
     if (block == nullptr) return ::operator new(blocks.SlotSize, std::nothrow);
@@ -97,7 +135,7 @@ void* TakeRecordSlot(RecordBlocks& blocks) noexcept {
 
 void ReleaseRecordSlot(RecordBlocks& blocks, void* slot) noexcept {
   if (slot == nullptr) return;
-  if (BlockHolding(blocks, slot) == nullptr) {
+  if (!InBlocks(blocks, slot)) {
     ::operator delete(slot);
     return;
   }
@@ -111,7 +149,9 @@ void ReleaseRecordSlot(RecordBlocks& blocks, void* slot) noexcept {
 }
 
 std::size_t BlockCount(const RecordBlocks& blocks) noexcept {
-  std::size_t count = 0;
-  for (RecordBlock* block = blocks.Blocks; block != nullptr; block = block->Next) ++count;
-  return count;
+  return Count(blocks.Small) + Count(blocks.Large);
+}
+
+std::size_t NewestBlockSlots(const RecordBlocks& blocks) noexcept {
+  return blocks.Current == nullptr ? 0 : blocks.Current->Slots;
 }

@@ -49,6 +49,35 @@ TEST(RecordBlocksTest, BlocksDoubleAndGoBackWithTheLastRecord) {
   EXPECT_EQ(blocks.FreeSlots, nullptr);
 }
 
+// After the small blocks (64 to 2048 slots) come blocks of 2 MiB, each
+// on a 2 MiB boundary.
+TEST(RecordBlocksTest, LargeBlocksFollowTheSmallOnes) {
+  RecordBlocks blocks{sizeof(Wide)};
+  std::vector<void*> slots;
+  std::size_t small = 0;
+  for (std::size_t size = FirstBlockSlots; size <= LastSmallBlockSlots; size *= 2) small += size;
+  for (std::size_t i = 0; i < small; ++i) slots.push_back(TakeRecordSlot(blocks));
+  EXPECT_EQ(BlockCount(blocks), 6u);
+  EXPECT_EQ(NewestBlockSlots(blocks), LastSmallBlockSlots);
+  void* first = TakeRecordSlot(blocks);
+  slots.push_back(first);
+  EXPECT_EQ(BlockCount(blocks), 7u);
+  std::size_t large = NewestBlockSlots(blocks);
+  EXPECT_GT(large, (LargeBlockBytes - 256) / sizeof(Wide));
+  EXPECT_LE(large * sizeof(Wide), LargeBlockBytes);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(first) / LargeBlockBytes,
+            (reinterpret_cast<std::uintptr_t>(first) + large * sizeof(Wide) - 1) / LargeBlockBytes);
+  for (std::size_t i = 1; i < large + 1; ++i) {
+    void* slot = TakeRecordSlot(blocks);
+    std::memset(slot, 0xAB, sizeof(Wide));
+    slots.push_back(slot);
+  }
+  EXPECT_EQ(BlockCount(blocks), 8u);  // the second large block
+  for (void* slot : slots) ReleaseRecordSlot(blocks, slot);
+  EXPECT_EQ(BlockCount(blocks), 0u);
+  EXPECT_EQ(blocks.Live, 0u);
+}
+
 TEST(RecordBlocksTest, ReleasedSlotsAreTakenBeforeNewOnes) {
   RecordBlocks blocks{sizeof(Wide)};
   void* keep = TakeRecordSlot(blocks);
