@@ -5,35 +5,89 @@
 // reverse list order, where the scan from the end would take O(n).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <new>
+#include <utility>
 
 #include "store/lists.h"
 #include "store/order_keys.h"
 #include "store/ring.h"
 
+// The memory of an index's nodes: a piece that may be one huge page
+// (huge_pages.h), or from the heap where none can be mapped.
+struct NodeMemory {
+  NodeMemory() = default;
+  NodeMemory(const NodeMemory&) = delete;
+  NodeMemory& operator=(const NodeMemory&) = delete;
+  NodeMemory(NodeMemory&& other) noexcept { *this = std::move(other); }
+  NodeMemory& operator=(NodeMemory&& other) noexcept;
+  ~NodeMemory() { Release(); }
+  void Release() noexcept;
+  void* Piece = nullptr;
+  bool Mapped = false;
+};
+
+// Memory for bytes of nodes, nullptr when there is none. The memory is not
+// cleared.
+void* TakeNodeMemory(NodeMemory& memory, std::size_t bytes);
+
 template <typename Order>
 struct OrderIndex {
   using Rec = typename Order::Rec;
   using Key = OrderKey<Order::Words>;
+  static constexpr std::size_t Levels = Order::RunWord.size();
   // Node i is the i-th record indexed; records with equal keys are ordered
-  // by i, the order in which they came.
+  // by i, the order in which they came. A node keeps only its record's run
+  // numbers: the rest of its key is worked out from the record when it is
+  // compared, which keeps the nodes small and their memory few pages.
   struct Node {
     Rec* R;
     std::int32_t Left, Right;  // -1: none
-    Key K;
+    std::uint16_t Runs[Levels > 0 ? Levels : 1];
   };
-  std::unique_ptr<Node[]> Nodes;  // Capacity nodes and the splay's header after them
+  NodeMemory Memory;  // Capacity nodes and the splay's header after them
+  Node* Nodes = nullptr;
   std::int32_t Capacity = 0;
   std::int32_t Count = 0;
   std::int32_t Root = -1;
+  // The key last worked out, and its node: most comparisons of an insert
+  // are with the same node, the root.
+  std::int32_t Known = -1;
+  Key KnownKey{};
 };
 
 enum class IndexedInsert { Linked, Refused, Full };
 
 namespace order_index_detail {
 inline constexpr std::int32_t Last = INT32_MAX;  // after every node: for probes
+
+template <typename Order>
+using Key = typename OrderIndex<Order>::Key;
+
+template <typename Order>
+const Key<Order>& KeyOf(OrderIndex<Order>& index, std::int32_t n) {
+  if (index.Known == n) return index.KnownKey;
+  const auto& node = index.Nodes[static_cast<std::size_t>(n)];
+  Key<Order> key = Order::Key(*node.R);
+  for (std::size_t level = 0; level < OrderIndex<Order>::Levels; ++level)
+    key[static_cast<std::size_t>(Order::RunWord[level])] |= node.Runs[level];
+  index.Known = n;
+  index.KnownKey = key;
+  return index.KnownKey;
+}
+
+template <typename Order>
+void SetNode(OrderIndex<Order>& index, std::int32_t n, typename Order::Rec* rec,
+             const Key<Order>& key) {
+  auto& node = index.Nodes[static_cast<std::size_t>(n)];
+  node.R = rec;
+  node.Left = node.Right = -1;
+  for (std::size_t level = 0; level < OrderIndex<Order>::Levels; ++level)
+    node.Runs[level] =
+        static_cast<std::uint16_t>(key[static_cast<std::size_t>(Order::RunWord[level])] & RunBits);
+  index.Known = n;
+  index.KnownKey = key;
+}
 
 template <typename Key>
 bool Less(const Key& a, std::int32_t na, const Key& b, std::int32_t nb) {
@@ -46,18 +100,19 @@ bool Less(const Key& a, std::int32_t na, const Key& b, std::int32_t nb) {
 // at t and returns that root, which is then the last node before (key, n)
 // or the first after it.
 template <typename Order>
-std::int32_t Splay(OrderIndex<Order>& index, std::int32_t t,
-                   const typename OrderIndex<Order>::Key& key, std::int32_t n) {
+std::int32_t Splay(OrderIndex<Order>& index, std::int32_t t, const Key<Order>& key,
+                   std::int32_t n) {
   if (t < 0) return t;
-  auto* nodes = index.Nodes.get();
+  auto* nodes = index.Nodes;
   const std::int32_t header = index.Capacity;
   nodes[header].Left = nodes[header].Right = -1;
   std::int32_t left = header, right = header;
   for (;;) {
-    if (Less(key, n, nodes[t].K, t)) {
+    const Key<Order> here = KeyOf(index, t);  // a copy: the next look may replace it
+    if (Less(key, n, here, t)) {
       std::int32_t child = nodes[t].Left;
       if (child < 0) break;
-      if (Less(key, n, nodes[child].K, child)) {  // rotate right
+      if (Less(key, n, KeyOf(index, child), child)) {  // rotate right
         nodes[t].Left = nodes[child].Right;
         nodes[child].Right = t;
         t = child;
@@ -66,10 +121,10 @@ std::int32_t Splay(OrderIndex<Order>& index, std::int32_t t,
       nodes[right].Left = t;  // t and its right side are after key
       right = t;
       t = nodes[t].Left;
-    } else if (Less(nodes[t].K, t, key, n)) {
+    } else if (Less(here, t, key, n)) {
       std::int32_t child = nodes[t].Right;
       if (child < 0) break;
-      if (Less(nodes[child].K, child, key, n)) {  // rotate left
+      if (Less(KeyOf(index, child), child, key, n)) {  // rotate left
         nodes[t].Right = nodes[child].Left;
         nodes[child].Left = t;
         t = child;
@@ -92,14 +147,13 @@ std::int32_t Splay(OrderIndex<Order>& index, std::int32_t t,
 // The last node whose key is at most probe, or -1. No node's key equals a
 // probe (its run bits are all set).
 template <typename Order>
-std::int32_t LastAtMost(OrderIndex<Order>& index, const typename OrderIndex<Order>::Key& probe) {
-  auto* nodes = index.Nodes.get();
+std::int32_t LastAtMost(OrderIndex<Order>& index, const Key<Order>& probe) {
   index.Root = Splay(index, index.Root, probe, Last);
   if (index.Root < 0) return -1;
-  if (Less(nodes[index.Root].K, index.Root, probe, Last)) return index.Root;
+  if (Less(KeyOf(index, index.Root), index.Root, probe, Last)) return index.Root;
   // The root is the first node after probe: the last before it is the
   // greatest of its left side.
-  std::int32_t& left = nodes[index.Root].Left;
+  std::int32_t& left = index.Nodes[static_cast<std::size_t>(index.Root)].Left;
   left = Splay(index, left, probe, Last);
   return left;
 }
@@ -109,13 +163,13 @@ std::int32_t LastAtMost(OrderIndex<Order>& index, const typename OrderIndex<Orde
 // identical to rec's, else a new one after p's. A new group or a new run
 // ends the walk: the levels below start afresh (run 0).
 template <typename Order, typename FindLast>
-void AssignRuns(OrderIndex<Order>& index, typename OrderIndex<Order>::Key& key,
-                const typename Order::Rec& rec, FindLast findLast) {
-  for (std::size_t level = 0; level < Order::RunWord.size(); ++level) {
-    const std::size_t w = static_cast<std::size_t>(Order::RunWord[level]);
+void AssignRuns(OrderIndex<Order>& index, Key<Order>& key, const typename Order::Rec& rec,
+                FindLast findLast) {
+  for (std::size_t level = 0; level < OrderIndex<Order>::Levels; ++level) {
+    const auto w = static_cast<std::size_t>(Order::RunWord[level]);
     std::int32_t p = findLast(key, w);
     if (p < 0) return;
-    const auto& other = index.Nodes[static_cast<std::size_t>(p)].K;
+    const Key<Order> other = KeyOf(index, p);
     for (std::size_t i = 0; i < w; ++i)
       if (other[i] != key[i]) return;
     if ((other[w] & ~RunBits) != key[w]) return;
@@ -147,19 +201,18 @@ bool BuildOrderIndex(OrderIndex<Order>& index, typename Order::Rec& list) {
   using Node = typename OrderIndex<Order>::Node;
   index = OrderIndex<Order>{};
   index.Capacity = MaxRecords;
-  index.Nodes.reset(new (std::nothrow) Node[static_cast<std::size_t>(index.Capacity) + 1]);
-  if (index.Nodes == nullptr) return false;
+  void* memory = TakeNodeMemory(index.Memory, sizeof(Node) * (std::size_t{MaxRecords} + 1));
+  if (memory == nullptr) return false;
+  index.Nodes = static_cast<Node*>(memory);
   for (auto* rec = list.Next; rec != &list; rec = rec->Next) {
     if (index.Count == index.Capacity) return false;
-    auto key = Order::Key(*rec);
+    Key<Order> key = Order::Key(*rec);
     const std::int32_t previous = index.Count - 1;
     // The records so far all come before this one, so its group's last
     // record, if any, is the one just before it.
     AssignRuns(index, key, *rec, [&](const auto&, std::size_t) { return previous; });
-    if (previous >= 0 &&
-        Less(key, index.Count, index.Nodes[static_cast<std::size_t>(previous)].K, previous))
-      return false;
-    index.Nodes[static_cast<std::size_t>(index.Count)] = Node{rec, -1, -1, key};
+    if (previous >= 0 && Less(key, index.Count, KeyOf(index, previous), previous)) return false;
+    SetNode(index, index.Count, rec, key);
     ++index.Count;
   }
   index.Root = BuildBalanced(index, 0, index.Count - 1);
@@ -174,7 +227,7 @@ IndexedInsert InsertIndexed(OrderIndex<Order>& index, typename Order::Rec& list,
                             typename Order::Rec* rec) {
   using namespace order_index_detail;
   if (index.Count == index.Capacity) return IndexedInsert::Full;
-  auto key = Order::Key(*rec);
+  Key<Order> key = Order::Key(*rec);
   AssignRuns(index, key, *rec, [&](const auto& k, std::size_t w) {
     auto probe = k;
     probe[w] |= RunBits;
@@ -182,16 +235,16 @@ IndexedInsert InsertIndexed(OrderIndex<Order>& index, typename Order::Rec& list,
     return LastAtMost(index, probe);
   });
 
-  auto* nodes = index.Nodes.get();
+  auto* nodes = index.Nodes;
   const std::int32_t n = index.Count;
-  std::int32_t root = index.Root = Splay(index, index.Root, key, n);
-  bool afterRoot = root >= 0 && Less(nodes[root].K, root, key, n);
+  const std::int32_t root = index.Root = Splay(index, index.Root, key, n);
+  const bool afterRoot = root >= 0 && Less(KeyOf(index, root), root, key, n);
   typename Order::Rec* stop = root < 0 ? &list : afterRoot ? nodes[root].R->Next : nodes[root].R;
   if (Order::Refuses && stop->Prev != &list && Order::Duplicate(*stop->Prev, *rec))
     return IndexedInsert::Refused;
   LinkBefore(stop, rec);
 
-  nodes[n] = {rec, -1, -1, key};
+  SetNode(index, n, rec, key);
   if (root >= 0) {
     if (afterRoot) {
       nodes[n].Left = root;

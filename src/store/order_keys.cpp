@@ -1,25 +1,15 @@
 // The key words of the three orders.
 #include "store/order_keys.h"
 
-#include <algorithm>
+#include "store/name_order.h"
 
 namespace {
-std::uint8_t Upper(char c) {
-  auto u = static_cast<std::uint8_t>(c);
-  return (u >= 'a' && u <= 'z') ? static_cast<std::uint8_t>(u - 'a' + 'A') : u;
-}
-
-// Bytes 0-7 high byte first, then bytes 8-11 and the length; the run
-// number's bits stay zero. A length byte above 12 counts as 12, as in
-// NameText.
+// The name's order words, then its length; the run number's bits stay zero.
 void PutName(const Name12& name, std::uint64_t* words) {
-  const std::size_t length = std::min<std::size_t>(name.Len, NameCapacity);
-  std::uint64_t high = 0, low = 0;
-  for (std::size_t i = 0; i < 8; ++i) high = high << 8 | (i < length ? Upper(name.Ch[i]) : 0);
-  for (std::size_t i = 8; i < NameCapacity; ++i)
-    low = low << 8 | (i < length ? Upper(name.Ch[i]) : 0);
-  words[0] = high;
-  words[1] = low << 32 | static_cast<std::uint64_t>(length) << 24;
+  NameOrder order = OrderOf(name);
+  words[0] = order.First;
+  words[1] = static_cast<std::uint64_t>(order.Second) << 32 |
+             static_cast<std::uint64_t>(NameLength(name)) << 24;
 }
 
 // A signed 16-bit value as an unsigned one in the same order.
@@ -60,6 +50,13 @@ OrderKey<GameOrder::Words> GameOrder::Key(const GameRec& rec) {
   PutName(rec.LastName, &key[3]);
   PutName(rec.FirstName, &key[5]);
   return key;
+}
+
+bool GameOrder::Leads(const GameRec& rec, const GameRec& first) {
+  if (rec.Year != first.Year) return rec.Year < first.Year;
+  if (rec.Month != first.Month) return rec.Month < first.Month;
+  if (rec.Day != first.Day) return rec.Day < first.Day;
+  return NameBefore(rec.CourseName, first.CourseName);
 }
 
 bool GameOrder::SameAt(int level, const GameRec& a, const GameRec& b) {

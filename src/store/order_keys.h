@@ -30,7 +30,10 @@ template <int N>
 using OrderKey = std::array<std::uint64_t, N>;
 
 // Each order: the key's words, the word holding each level's run number, the
-// exact name test at each level, the list order itself and the duplicate test.
+// exact name test at each level, the list order itself, the duplicate test,
+// and Leads: whether a record sorts before the first one of a list by a key
+// that orders the whole list (a player's upper-case last name, a game's
+// date and upper-case course name), and so before every record of it.
 struct PlayerOrder {
   using Rec = PlayerRec;
   static constexpr int Words = 4;  // last name (with run), first name
@@ -38,6 +41,9 @@ struct PlayerOrder {
   static OrderKey<Words> Key(const PlayerRec& rec);
   static bool SameAt(int level, const PlayerRec& a, const PlayerRec& b);
   static bool Before(const PlayerRec& a, const PlayerRec& b) { return PlayerBefore(a, b); }
+  static bool Leads(const PlayerRec& rec, const PlayerRec& first) {
+    return NameBefore(rec.LastName, first.LastName);
+  }
   static constexpr bool Refuses = true;
   static bool Duplicate(const PlayerRec& a, const PlayerRec& b);
 };
@@ -49,6 +55,9 @@ struct CourseOrder {
   static OrderKey<Words> Key(const CourseRec& rec);
   static bool SameAt(int, const CourseRec&, const CourseRec&) { return true; }
   static bool Before(const CourseRec& a, const CourseRec& b) { return CourseBefore(a, b); }
+  static bool Leads(const CourseRec& rec, const CourseRec& first) {
+    return NameBefore(rec.Name, first.Name);
+  }
   static constexpr bool Refuses = true;
   static bool Duplicate(const CourseRec& a, const CourseRec& b);
 };
@@ -60,6 +69,7 @@ struct GameOrder {
   static OrderKey<Words> Key(const GameRec& rec);
   static bool SameAt(int level, const GameRec& a, const GameRec& b);
   static bool Before(const GameRec& a, const GameRec& b) { return GameBefore(a, b); }
+  static bool Leads(const GameRec& rec, const GameRec& first);
   static constexpr bool Refuses = false;
   static bool Duplicate(const GameRec&, const GameRec&) { return false; }
 };

@@ -1,6 +1,11 @@
 // The loader's choice between the end of the list, the index and the scan.
 #include "store/ordered_load.h"
 
+#include <cstdlib>
+#include <utility>
+
+#include "store/huge_pages.h"
+
 namespace {
 template <typename Order, typename Scan>
 bool LoadRecord(ListLoad<Order>& load, typename Order::Rec& list, typename Order::Rec* rec,
@@ -11,6 +16,12 @@ bool LoadRecord(ListLoad<Order>& load, typename Order::Rec& list, typename Order
     if (last == &list || !Order::Before(*rec, *last)) {
       if (Order::Refuses && last != &list && Order::Duplicate(*last, *rec)) return false;
       LinkBefore(&list, rec);
+      return true;
+    }
+    // Before every record: the scan walks to the front, where no record
+    // stands before it to be its duplicate.
+    if (Order::Leads(*rec, *list.Next)) {
+      LinkBefore(list.Next, rec);
       return true;
     }
     load.Indexed = BuildOrderIndex(load.Index, list);
@@ -59,4 +70,32 @@ void LoadGame(GameLoad& load, GameRec* rec) {
     InsertGame(r, pos);
     return true;
   });
+}
+
+void NodeMemory::Release() noexcept {
+  if (Piece == nullptr) return;
+  if (Mapped) {
+    UnmapHugePiece(Piece);
+  } else {
+    std::free(Piece);
+  }
+  Piece = nullptr;
+  Mapped = false;
+}
+
+NodeMemory& NodeMemory::operator=(NodeMemory&& other) noexcept {
+  if (this != &other) {
+    Release();
+    Piece = std::exchange(other.Piece, nullptr);
+    Mapped = std::exchange(other.Mapped, false);
+  }
+  return *this;
+}
+
+void* TakeNodeMemory(NodeMemory& memory, std::size_t bytes) {
+  memory.Release();
+  if (bytes <= HugePageBytes) memory.Piece = MapHugePiece();
+  memory.Mapped = memory.Piece != nullptr;
+  if (!memory.Mapped) memory.Piece = std::malloc(bytes);
+  return memory.Piece;
 }

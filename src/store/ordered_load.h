@@ -3,10 +3,12 @@
 // (lists.h), in time linear in a file in list order and O(n log n) for a
 // file in any order. A record that belongs after the last one, as every
 // record of a file the program wrote does, is linked at the end after one
-// comparison, as the scan links it. At the first record out of order the
-// list gets an index (order_index.h), and every later record of the file is
-// placed through it. If there is no memory for the index, the insert scan
-// places the rest.
+// comparison, as the scan links it; one that sorts before the first record
+// by a key that orders the whole list, as every record of a file in reverse
+// list order does, is linked at the front. At the first record that goes
+// elsewhere the list gets an index (order_index.h), and every later record
+// of the file is placed through it. If there is no memory for the index,
+// the insert scan places the rest.
 #pragma once
 
 #include "store/order_index.h"
