@@ -1,4 +1,5 @@
-// Memory in 2 MiB pieces on 2 MiB boundaries, marked as worth a huge page:
+// Memory in pieces of 2 MiB pages on 2 MiB boundaries, marked as worth huge
+// pages:
 // where the system has huge pages to give, filling such a piece costs one
 // page fault instead of 512. On this kind of machine first-touch faults were
 // most of the cost of loading a full file. The mark is a hint; where huge
@@ -9,7 +10,9 @@
 
 inline constexpr std::size_t HugePageBytes = std::size_t{2} << 20;
 
-// A piece of HugePageBytes, or nullptr when none can be mapped.
-void* MapHugePiece() noexcept;
-// Gives back what MapHugePiece gave.
-void UnmapHugePiece(void* piece) noexcept;
+// A piece of bytes rounded up to whole huge pages (one by default), or
+// nullptr when none can be mapped. Pages are filled as they are first
+// touched.
+void* MapHugePiece(std::size_t bytes = HugePageBytes) noexcept;
+// Gives back what MapHugePiece gave for the same bytes.
+void UnmapHugePiece(void* piece, std::size_t bytes = HugePageBytes) noexcept;

@@ -13,8 +13,8 @@
 #include "store/order_keys.h"
 #include "store/ring.h"
 
-// The memory of an index's nodes: a piece that may be one huge page
-// (huge_pages.h), or from the heap where none can be mapped.
+// The memory of an index's nodes: a piece of huge pages (huge_pages.h), or
+// from the heap where none can be mapped.
 struct NodeMemory {
   NodeMemory() = default;
   NodeMemory(const NodeMemory&) = delete;
@@ -24,6 +24,7 @@ struct NodeMemory {
   ~NodeMemory() { Release(); }
   void Release() noexcept;
   void* Piece = nullptr;
+  std::size_t Bytes = 0;
   bool Mapped = false;
 };
 
@@ -35,25 +36,18 @@ template <typename Order>
 struct OrderIndex {
   using Rec = typename Order::Rec;
   using Key = OrderKey<Order::Words>;
-  static constexpr std::size_t Levels = Order::RunWord.size();
   // Node i is the i-th record indexed; records with equal keys are ordered
-  // by i, the order in which they came. A node keeps only its record's run
-  // numbers: the rest of its key is worked out from the record when it is
-  // compared, which keeps the nodes small and their memory few pages.
+  // by i, the order in which they came.
   struct Node {
     Rec* R;
     std::int32_t Left, Right;  // -1: none
-    std::uint16_t Runs[Levels > 0 ? Levels : 1];
+    Key K;
   };
   NodeMemory Memory;  // Capacity nodes and the splay's header after them
   Node* Nodes = nullptr;
   std::int32_t Capacity = 0;
   std::int32_t Count = 0;
   std::int32_t Root = -1;
-  // The key last worked out, and its node: most comparisons of an insert
-  // are with the same node, the root.
-  std::int32_t Known = -1;
-  Key KnownKey{};
 };
 
 enum class IndexedInsert { Linked, Refused, Full };
@@ -65,28 +59,9 @@ template <typename Order>
 using Key = typename OrderIndex<Order>::Key;
 
 template <typename Order>
-const Key<Order>& KeyOf(OrderIndex<Order>& index, std::int32_t n) {
-  if (index.Known == n) return index.KnownKey;
-  const auto& node = index.Nodes[static_cast<std::size_t>(n)];
-  Key<Order> key = Order::Key(*node.R);
-  for (std::size_t level = 0; level < OrderIndex<Order>::Levels; ++level)
-    key[static_cast<std::size_t>(Order::RunWord[level])] |= node.Runs[level];
-  index.Known = n;
-  index.KnownKey = key;
-  return index.KnownKey;
-}
-
-template <typename Order>
 void SetNode(OrderIndex<Order>& index, std::int32_t n, typename Order::Rec* rec,
              const Key<Order>& key) {
-  auto& node = index.Nodes[static_cast<std::size_t>(n)];
-  node.R = rec;
-  node.Left = node.Right = -1;
-  for (std::size_t level = 0; level < OrderIndex<Order>::Levels; ++level)
-    node.Runs[level] =
-        static_cast<std::uint16_t>(key[static_cast<std::size_t>(Order::RunWord[level])] & RunBits);
-  index.Known = n;
-  index.KnownKey = key;
+  index.Nodes[n] = {rec, -1, -1, key};
 }
 
 template <typename Key>
@@ -108,11 +83,10 @@ std::int32_t Splay(OrderIndex<Order>& index, std::int32_t t, const Key<Order>& k
   nodes[header].Left = nodes[header].Right = -1;
   std::int32_t left = header, right = header;
   for (;;) {
-    const Key<Order> here = KeyOf(index, t);  // a copy: the next look may replace it
-    if (Less(key, n, here, t)) {
+    if (Less(key, n, nodes[t].K, t)) {
       std::int32_t child = nodes[t].Left;
       if (child < 0) break;
-      if (Less(key, n, KeyOf(index, child), child)) {  // rotate right
+      if (Less(key, n, nodes[child].K, child)) {  // rotate right
         nodes[t].Left = nodes[child].Right;
         nodes[child].Right = t;
         t = child;
@@ -121,10 +95,10 @@ std::int32_t Splay(OrderIndex<Order>& index, std::int32_t t, const Key<Order>& k
       nodes[right].Left = t;  // t and its right side are after key
       right = t;
       t = nodes[t].Left;
-    } else if (Less(here, t, key, n)) {
+    } else if (Less(nodes[t].K, t, key, n)) {
       std::int32_t child = nodes[t].Right;
       if (child < 0) break;
-      if (Less(KeyOf(index, child), child, key, n)) {  // rotate left
+      if (Less(nodes[child].K, child, key, n)) {  // rotate left
         nodes[t].Right = nodes[child].Left;
         nodes[child].Left = t;
         t = child;
@@ -150,7 +124,7 @@ template <typename Order>
 std::int32_t LastAtMost(OrderIndex<Order>& index, const Key<Order>& probe) {
   index.Root = Splay(index, index.Root, probe, Last);
   if (index.Root < 0) return -1;
-  if (Less(KeyOf(index, index.Root), index.Root, probe, Last)) return index.Root;
+  if (Less(index.Nodes[index.Root].K, index.Root, probe, Last)) return index.Root;
   // The root is the first node after probe: the last before it is the
   // greatest of its left side.
   std::int32_t& left = index.Nodes[static_cast<std::size_t>(index.Root)].Left;
@@ -165,11 +139,11 @@ std::int32_t LastAtMost(OrderIndex<Order>& index, const Key<Order>& probe) {
 template <typename Order, typename FindLast>
 void AssignRuns(OrderIndex<Order>& index, Key<Order>& key, const typename Order::Rec& rec,
                 FindLast findLast) {
-  for (std::size_t level = 0; level < OrderIndex<Order>::Levels; ++level) {
+  for (std::size_t level = 0; level < Order::RunWord.size(); ++level) {
     const auto w = static_cast<std::size_t>(Order::RunWord[level]);
     std::int32_t p = findLast(key, w);
     if (p < 0) return;
-    const Key<Order> other = KeyOf(index, p);
+    const Key<Order>& other = index.Nodes[p].K;
     for (std::size_t i = 0; i < w; ++i)
       if (other[i] != key[i]) return;
     if ((other[w] & ~RunBits) != key[w]) return;
@@ -211,7 +185,7 @@ bool BuildOrderIndex(OrderIndex<Order>& index, typename Order::Rec& list) {
     // The records so far all come before this one, so its group's last
     // record, if any, is the one just before it.
     AssignRuns(index, key, *rec, [&](const auto&, std::size_t) { return previous; });
-    if (previous >= 0 && Less(key, index.Count, KeyOf(index, previous), previous)) return false;
+    if (previous >= 0 && Less(key, index.Count, index.Nodes[previous].K, previous)) return false;
     SetNode(index, index.Count, rec, key);
     ++index.Count;
   }
@@ -238,7 +212,7 @@ IndexedInsert InsertIndexed(OrderIndex<Order>& index, typename Order::Rec& list,
   auto* nodes = index.Nodes;
   const std::int32_t n = index.Count;
   const std::int32_t root = index.Root = Splay(index, index.Root, key, n);
-  const bool afterRoot = root >= 0 && Less(KeyOf(index, root), root, key, n);
+  const bool afterRoot = root >= 0 && Less(nodes[root].K, root, key, n);
   typename Order::Rec* stop = root < 0 ? &list : afterRoot ? nodes[root].R->Next : nodes[root].R;
   if (Order::Refuses && stop->Prev != &list && Order::Duplicate(*stop->Prev, *rec))
     return IndexedInsert::Refused;

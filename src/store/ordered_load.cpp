@@ -75,7 +75,7 @@ void LoadGame(GameLoad& load, GameRec* rec) {
 void NodeMemory::Release() noexcept {
   if (Piece == nullptr) return;
   if (Mapped) {
-    UnmapHugePiece(Piece);
+    UnmapHugePiece(Piece, Bytes);
   } else {
     std::free(Piece);
   }
@@ -87,6 +87,7 @@ NodeMemory& NodeMemory::operator=(NodeMemory&& other) noexcept {
   if (this != &other) {
     Release();
     Piece = std::exchange(other.Piece, nullptr);
+    Bytes = std::exchange(other.Bytes, 0);
     Mapped = std::exchange(other.Mapped, false);
   }
   return *this;
@@ -94,7 +95,8 @@ NodeMemory& NodeMemory::operator=(NodeMemory&& other) noexcept {
 
 void* TakeNodeMemory(NodeMemory& memory, std::size_t bytes) {
   memory.Release();
-  if (bytes <= HugePageBytes) memory.Piece = MapHugePiece();
+  memory.Piece = MapHugePiece(bytes);
+  memory.Bytes = bytes;
   memory.Mapped = memory.Piece != nullptr;
   if (!memory.Mapped) memory.Piece = std::malloc(bytes);
   return memory.Piece;
