@@ -112,7 +112,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        Medians[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
+        Medians[run.run_name.function_name + "/" + run.run_name.args] =
+            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
