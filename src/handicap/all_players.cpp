@@ -11,8 +11,6 @@
 // first, so the results are those of the DiffWindow, whose order among
 // equal values cannot show.
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <vector>
 
 #include "handicap/handicap_rule.h"
@@ -23,21 +21,18 @@ namespace {
 // One player's progress through the walk. Until the first uncomputed game
 // Diff is a ring of the latest differentials, ordinal o at RingSlot(o);
 // from that game on it holds the window in ascending order, Slot[i] being
-// the ring slot of entry i's ordinal (the four bytes after the entries are
-// never a slot). Sums[i] is Diff[0] + ... + Diff[i], added in that order as
-// the rule adds them, for the entries the rule may use.
+// the ring slot of entry i's ordinal. Changed is the lowest entry that
+// changed since the rule's last result, which stands while the entries it
+// summed stand.
 struct PlayerTrack {
   double Diff[WindowCapacity];
-  double Sums[WindowCapacity / 2];
-  std::uint8_t Slot[24] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                           0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  std::uint8_t Slot[WindowCapacity];
   std::int16_t Count = 0;  // entries in the window
   std::int16_t Seen = 0;   // the player's games so far: the latest ordinal
   bool Active = false;
-  // The rule's last result: the same sum of the same count gives it again.
-  std::int16_t LastUsed = 0;
+  std::int16_t Changed = 0;
+  std::int16_t LastUsed = 0;  // the count of lowest entries the last result summed
   std::int16_t LastHandicap = 0;
-  double LastSum = 0;
 };
 
 int RingSlot(int ordinal) { return (ordinal - 1) % WindowCapacity; }
@@ -52,36 +47,16 @@ void BuildTracks(NameTable& table, std::vector<PlayerTrack>& tracks) {
       tracks.emplace_back();
 }
 
-// The sums from entry from on, after the entries from there have changed.
-void Resum(PlayerTrack& track, int from) {
-  int last = std::min<int>(track.Count, WindowCapacity / 2);
-  if (from >= last) return;
-  double sum = from == 0 ? 0.0 : track.Sums[from - 1];
-  for (int i = from; i < last; ++i) track.Sums[i] = sum += track.Diff[i];
-}
-
 void MoveEntry(PlayerTrack& track, int from, int to) {
   track.Diff[to] = track.Diff[from];
   track.Slot[to] = track.Slot[from];
 }
 
-// The entry of the ordinal in ring slot slot, in a full window: the byte
-// equal to slot among the 24, found a word at a time.
+// The entry of the ordinal in ring slot slot, in a full window.
 int EntryOf(const PlayerTrack& track, int slot) {
-  constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
-  for (int at = 0;; at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, track.Slot + at, 8);
-    std::uint64_t x = word ^ (Ones * static_cast<std::uint64_t>(slot));
-    std::uint64_t zero = (x - Ones) & ~x & Highs;
-    if (zero == 0) continue;
-    // The lowest marked byte is the first zero one; which byte of the word
-    // that is depends on the machine's byte order.
-    if constexpr (std::endian::native == std::endian::little)
-      return at + std::countr_zero(zero) / 8;
-    else
-      return at + std::countl_zero(zero) / 8;
-  }
+  int entry = 0;
+  while (track.Slot[entry] != slot) ++entry;
+  return entry;
 }
 
 // Entry hole is free (the oldest game's, or one past the last): moves it to
@@ -113,7 +88,7 @@ void StartWindow(PlayerTrack& track, int ordinal, double value) {
     ++track.Count;
     Place(track, track.Count - 1, ring[RingSlot(o)], RingSlot(o));
   }
-  Resum(track, 0);
+  track.Changed = 0;
   track.Active = true;
 }
 
@@ -128,7 +103,8 @@ void AddToWindow(PlayerTrack& track, int ordinal, double value) {
   } else {
     hole = track.Count++;
   }
-  Resum(track, Place(track, hole, value, slot));
+  track.Changed =
+      static_cast<std::int16_t>(std::min<int>(track.Changed, Place(track, hole, value, slot)));
 }
 
 // The rule's count of lowest differentials and status for each entry count,
@@ -150,12 +126,13 @@ void ApplyRule(const RuleTable& rule, PlayerTrack& track, GameRec& game) {
   game.HcpStatus = rule.Status[c];
   int n = rule.Used[c];
   if (n == 0) return;
-  double sum = track.Sums[n - 1];
-  if (n != track.LastUsed || sum != track.LastSum) {
+  if (n != track.LastUsed || track.Changed < n) {
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) sum += track.Diff[i];
     track.LastUsed = static_cast<std::int16_t>(n);
-    track.LastSum = sum;
     track.LastHandicap = RoundedHandicap(sum, n);
   }
+  track.Changed = WindowCapacity;
   game.Handicap = track.LastHandicap;
 }
 }  // namespace
