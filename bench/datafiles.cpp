@@ -1,22 +1,33 @@
-// Loading and saving three full data files (32767 records each, in list
-// order) against a plain read and write of the same bytes.
+// Loading and saving three full data files (32767 records each; in list
+// order, in reverse list order, and shuffled) against the floors of the
+// same work: a plain read of the same bytes, and a plain write, sync and
+// rename of them. Each load and each plain read runs in a
+// fresh child process, timed inside it, so both start on a cold heap as the
+// program does: the memory they fill is new to the process. The ratios are
+// printed at the end, from the medians of the repetitions.
+#include "store/datafiles.h"
+
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "app/state.h"
-#include "store/datafiles.h"
 #include "store/lists.h"
 
 namespace {
-
 // The files here are whole records in place: a failure is a fault.
 void LoadOrAbort() {
   StoreFailure failure;
@@ -34,19 +45,15 @@ std::string Five(int i) {
   return text;
 }
 
-// Writes the three full files into a fresh directory under the system's
-// temporary directory, made current for the rest of the run.
-void MakeFullFiles() {
-  static bool made = false;
-  if (made) return;
-  made = true;
+enum class Layout { InOrder, Reversed, Shuffled };
+
+// Writes the three full files, in list order, in reverse list order or
+// shuffled, into a fresh directory under the system's temporary directory.
+std::string MakeFullFiles(Layout layout) {
   std::string dir = (std::filesystem::temp_directory_path() / "parvanta-bench-XXXXXX").string();
-  if (mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0) std::abort();
-  std::atexit([] {
-    for (const char* name : Names) unlink(name);
-    char cwd[4096];
-    if (getcwd(cwd, sizeof cwd) != nullptr && chdir("..") == 0) rmdir(cwd);
-  });
+  if (mkdtemp(dir.data()) == nullptr) std::abort();
+  std::string previous = std::filesystem::current_path().string();
+  if (chdir(dir.c_str()) != 0) std::abort();
   InitState();
   bool inserted = false;
   std::int16_t pos = 0;
@@ -76,66 +83,188 @@ void MakeFullFiles() {
   PlayersChanged = CoursesChanged = GamesChanged = true;
   SaveOrAbort();
   InitState();
+  if (layout != Layout::InOrder) {
+    const std::size_t sizes[] = {36, 27, 64};
+    std::mt19937 rng(3);
+    for (int f = 0; f < 3; ++f) {
+      std::vector<char> bytes(std::filesystem::file_size(Names[f]));
+      std::FILE* file = std::fopen(Names[f], "r+b");
+      if (file == nullptr || std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
+        std::abort();
+      std::vector<std::size_t> order(bytes.size() / sizes[f]);
+      for (std::size_t i = 0; i < order.size(); ++i) order[i] = order.size() - 1 - i;
+      if (layout == Layout::Shuffled) std::shuffle(order.begin(), order.end(), rng);
+      std::vector<char> out;
+      for (std::size_t i : order)
+        out.insert(out.end(), bytes.begin() + static_cast<long>(i * sizes[f]),
+                   bytes.begin() + static_cast<long>((i + 1) * sizes[f]));
+      std::rewind(file);
+      if (std::fwrite(out.data(), 1, out.size(), file) != out.size()) std::abort();
+      std::fclose(file);
+    }
+  }
+  if (chdir(previous.c_str()) != 0) std::abort();
+  return dir;
 }
 
-void BM_LoadAndSave(benchmark::State& state) {
-  MakeFullFiles();
+struct Directories {
+  std::string InOrder = MakeFullFiles(Layout::InOrder);
+  std::string Reversed = MakeFullFiles(Layout::Reversed);
+  std::string Shuffled = MakeFullFiles(Layout::Shuffled);
+  ~Directories() {
+    for (const std::string* dir : {&InOrder, &Reversed, &Shuffled})
+      std::filesystem::remove_all(*dir);
+  }
+};
+const Directories& Files() {
+  static Directories directories;
+  return directories;
+}
+
+// Runs step in a fresh child process in dir and gives the seconds it took
+// there.
+template <typename Step>
+double SecondsInChild(const std::string& dir, Step step) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) std::abort();
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeFds[0]);
+    if (chdir(dir.c_str()) != 0) _exit(1);
+    auto start = std::chrono::steady_clock::now();
+    step();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    _exit(write(pipeFds[1], &seconds, sizeof seconds) == sizeof seconds ? 0 : 1);
+  }
+  close(pipeFds[1]);
+  double seconds = -1;
+  if (read(pipeFds[0], &seconds, sizeof seconds) != sizeof seconds) seconds = -1;
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (seconds < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+  return seconds;
+}
+
+void FreshLoad(benchmark::State& state, const std::string& dir) {
+  for (auto _ : state)
+    state.SetIterationTime(SecondsInChild(dir, [] {
+      InitState();
+      LoadOrAbort();
+      benchmark::DoNotOptimize(GameCount);
+    }));
+}
+
+// The floor of loading: the same bytes read whole into memory new to the
+// process.
+void BM_PlainReadFresh(benchmark::State& state) {
+  for (auto _ : state)
+    state.SetIterationTime(SecondsInChild(Files().InOrder, [] {
+      for (const char* name : Names) {
+        int fd = open(name, O_RDONLY);
+        struct stat info {};
+        if (fd < 0 || fstat(fd, &info) != 0) std::abort();
+        auto size = static_cast<std::size_t>(info.st_size);
+        auto* bytes = static_cast<char*>(std::malloc(size));
+        if (bytes == nullptr || read(fd, bytes, size) != static_cast<ssize_t>(size)) std::abort();
+        benchmark::DoNotOptimize(bytes);
+        close(fd);
+      }
+    }));
+}
+void BM_LoadFresh(benchmark::State& state) { FreshLoad(state, Files().InOrder); }
+void BM_LoadReversedFresh(benchmark::State& state) { FreshLoad(state, Files().Reversed); }
+void BM_LoadShuffledFresh(benchmark::State& state) { FreshLoad(state, Files().Shuffled); }
+
+// Saving three changed lists, each crash-safe (synced, renamed, directory
+// synced), against the floor: the same bytes written plainly to a new file,
+// synced and renamed over the old one, the directory synced.
+void BM_Save(benchmark::State& state) {
+  if (chdir(Files().InOrder.c_str()) != 0) std::abort();
+  InitState();
+  LoadOrAbort();
   for (auto _ : state) {
-    state.PauseTiming();  // releasing the last run's records is not loading
-    InitState();
-    state.ResumeTiming();
-    LoadOrAbort();
     PlayersChanged = CoursesChanged = GamesChanged = true;
     SaveOrAbort();
-  }
-  InitState();
-}
-
-void BM_Load(benchmark::State& state) {
-  MakeFullFiles();
-  for (auto _ : state) {
-    state.PauseTiming();
+    state.PauseTiming();  // the save closed the files: open them again
     InitState();
-    state.ResumeTiming();
     LoadOrAbort();
-    benchmark::DoNotOptimize(GameCount);
+    state.ResumeTiming();
   }
   SaveOrAbort();  // nothing changed: touches no file
   InitState();
 }
 
-// The same bytes read whole and written back whole: with sync true, into a
-// synced temporary file renamed over the old one (the save's own safety).
-void PlainReadWrite(benchmark::State& state, bool sync) {
-  MakeFullFiles();
-  std::vector<char> buffer(3 * 1024 * 1024);
+void BM_PlainWriteSyncRename(benchmark::State& state) {
+  if (chdir(Files().InOrder.c_str()) != 0) std::abort();
+  std::vector<std::vector<char>> images;
+  for (const char* name : Names) {
+    images.emplace_back(std::filesystem::file_size(name));
+    int fd = open(name, O_RDONLY);
+    if (fd < 0 || read(fd, images.back().data(), images.back().size()) < 0) std::abort();
+    close(fd);
+  }
   for (auto _ : state) {
-    for (const char* name : Names) {
-      int in = open(name, O_RDONLY);
-      ssize_t size = read(in, buffer.data(), buffer.size());
-      close(in);
-      std::string temp = std::string(name) + ".tmp";
+    for (int f = 0; f < 3; ++f) {
+      std::string temp = std::string(Names[f]) + ".tmp";
       int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (size < 0 || write(out, buffer.data(), static_cast<std::size_t>(size)) != size)
+      auto size = static_cast<ssize_t>(images[static_cast<std::size_t>(f)].size());
+      if (out < 0 || write(out, images[static_cast<std::size_t>(f)].data(),
+                           static_cast<std::size_t>(size)) != size)
         state.SkipWithError("plain write failed");
-      if (sync) fsync(out);
+      fsync(out);
       close(out);
-      rename(temp.c_str(), name);
-      if (sync) {
-        int dir = open(".", O_RDONLY | O_DIRECTORY);
-        fsync(dir);
-        close(dir);
-      }
+      rename(temp.c_str(), Names[f]);
+      int dir = open(".", O_RDONLY | O_DIRECTORY);
+      fsync(dir);
+      close(dir);
     }
   }
 }
 
-void BM_PlainReadWrite(benchmark::State& state) { PlainReadWrite(state, false); }
-void BM_PlainReadWriteSynced(benchmark::State& state) { PlainReadWrite(state, true); }
+// Prints each figure over its floor from the medians of the repetitions.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        Medians[run.run_name.function_name] =
+            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    Ratio("load, in list order / plain read", "BM_LoadFresh", "BM_PlainReadFresh");
+    Ratio("load, in reverse list order / plain read", "BM_LoadReversedFresh", "BM_PlainReadFresh");
+    Ratio("load, in reverse list order / in list order", "BM_LoadReversedFresh", "BM_LoadFresh");
+    Ratio("load, shuffled / plain read", "BM_LoadShuffledFresh", "BM_PlainReadFresh");
+    Ratio("save / plain write, sync and rename", "BM_Save", "BM_PlainWriteSyncRename");
+  }
+
+ private:
+  void Ratio(const char* what, const char* figure, const char* floor) {
+    if (Medians.count(figure) && Medians.count(floor) && Medians[floor] > 0)
+      std::printf("%-48s %6.2f\n", what, Medians[figure] / Medians[floor]);
+  }
+  std::map<std::string, double> Medians;
+};
 }  // namespace
 
-BENCHMARK(BM_LoadAndSave)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainReadWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainReadWriteSynced)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+// Medians of several repetitions: the machine may be busy with other work.
+#define PARVANTA_FIGURE(name) \
+  BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true)
+PARVANTA_FIGURE(BM_PlainReadFresh)->UseManualTime();
+PARVANTA_FIGURE(BM_LoadFresh)->UseManualTime();
+PARVANTA_FIGURE(BM_LoadReversedFresh)->UseManualTime();
+PARVANTA_FIGURE(BM_LoadShuffledFresh)->UseManualTime();
+PARVANTA_FIGURE(BM_Save);
+PARVANTA_FIGURE(BM_PlainWriteSyncRename);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

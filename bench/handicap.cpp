@@ -1,10 +1,16 @@
 // Updating every player's handicaps over a full game list (32767 games, all
 // uncomputed, so every game is recomputed), with few and with many players,
-// against one walk of GameList and against updating each player in turn.
+// against the floor: one walk of GameList matching each game against a
+// player, which any update of a player makes at least once. A bare walk
+// (following Next, reading one byte) and the straightforward update (each
+// player in turn) are shown beside them. The ratios are printed at the end,
+// from the medians of the repetitions.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "app/state.h"
@@ -61,7 +67,6 @@ void UpdateAll(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * GameCount);
 }
-BENCHMARK(UpdateAll)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // The straightforward way: each player in turn, each walking GameList.
 void EachPlayerInTurn(benchmark::State& state) {
@@ -75,10 +80,9 @@ void EachPlayerInTurn(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * GameCount);
 }
-BENCHMARK(EachPlayerInTurn)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// One walk of GameList picking one player's games, as each player's update
-// in the straightforward way does it at least once.
+// The floor: one walk of GameList picking one player's games, as each
+// player's update in the straightforward way does it at least once.
 void WalkGameList(benchmark::State& state) {
   BuildLists(static_cast<int>(state.range(0)));
   const PlayerRec& player = *PlayerList.Next;
@@ -89,7 +93,6 @@ void WalkGameList(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * GameCount);
 }
-BENCHMARK(WalkGameList)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // A bare walk: follow Next and read one byte of each game.
 void BareWalk(benchmark::State& state) {
@@ -101,7 +104,64 @@ void BareWalk(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * GameCount);
 }
-BENCHMARK(BareWalk)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// Prints each figure over its floor from the medians of the repetitions.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        Medians[run.run_name.function_name + "/" + run.run_name.args] =
+            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    Ratio("update all, 1000 players / one walk matching a player", "UpdateAll/1000",
+          "WalkGameList/1000");
+    Ratio("update all, 10 players / one walk matching a player", "UpdateAll/10", "WalkGameList/10");
+    Ratio("update all, 1000 players / a bare walk", "UpdateAll/1000", "BareWalk/1000");
+    Ratio("each player in turn, 1000 players / update all", "EachPlayerInTurn/1000",
+          "UpdateAll/1000");
+  }
+
+ private:
+  void Ratio(const char* what, const std::string& figure, const std::string& floor) {
+    if (Medians.count(figure) && Medians.count(floor) && Medians[floor] > 0)
+      std::printf("%-56s %7.2f\n", what, Medians[figure] / Medians[floor]);
+  }
+  std::map<std::string, double> Medians;
+};
 }  // namespace
 
-BENCHMARK_MAIN();
+// Medians of several repetitions: the machine may be busy with other work.
+BENCHMARK(UpdateAll)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(WalkGameList)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BareWalk)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(EachPlayerInTurn)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

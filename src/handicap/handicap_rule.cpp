@@ -1,8 +1,6 @@
 // The handicap rule, and one player's update through the shared window.
 #include "handicap/handicap_rule.h"
 
-#include <cmath>
-
 #include "store/lists.h"
 #include "store/real48.h"
 #include "store/ring.h"
@@ -20,21 +18,30 @@ std::uint8_t StatusFor(int c) {
   return HcpTooFewGames;
 }
 
-void ApplyHandicapRule(const DiffWindow& window, GameRec& game) {
+std::int16_t RoundedHandicap(double sum, int n) {
   static const double factor = Real48ToDouble(HandicapFactor);
+  double product = sum / n * factor;
+  // Differentials come from any rating the user typed, so a product beyond
+  // 16 bits is held at the limit instead of being converted out of range.
+  if (!(product < INT16_MAX + 0.5)) return INT16_MAX;
+  if (!(product > INT16_MIN - 0.5)) return INT16_MIN;
+  // Halves away from zero, as std::round, without a call: the whole part
+  // and the fraction are exact in this range.
+  auto whole = static_cast<int>(product);
+  double fraction = product - whole;
+  if (fraction >= 0.5) ++whole;
+  if (fraction <= -0.5) --whole;
+  return static_cast<std::int16_t>(whole);
+}
+
+void ApplyHandicapRule(const DiffWindow& window, GameRec& game) {
   int c = window.EntryCount;
   game.HcpStatus = StatusFor(c);
   int n = LowestUsed(c);
   if (n > 0) {
     double sum = 0.0;
     for (int i = 1; i <= n; ++i) sum += Real48ToDouble(window.Diff[i]);
-    // std::round takes halves away from zero. Differentials come from any
-    // rating the user typed, so a product beyond 16 bits is held at the limit
-    // instead of being converted out of range.
-    double rounded = std::round(sum / n * factor);
-    if (rounded > INT16_MAX) rounded = INT16_MAX;
-    if (rounded < INT16_MIN) rounded = INT16_MIN;
-    game.Handicap = static_cast<std::int16_t>(rounded);
+    game.Handicap = RoundedHandicap(sum, n);
   }
   GamesChanged = true;
 }

@@ -11,6 +11,10 @@
 // (0 when there are too few games), and the status that goes with it.
 int LowestUsed(int c);
 std::uint8_t StatusFor(int c);
+// The handicap from the sum of the n lowest differentials (n >= 1), added
+// lowest first: their mean times HandicapFactor, rounded half away from
+// zero, held within 16 bits.
+std::int16_t RoundedHandicap(double sum, int n);
 
 // window holds the game's differential and its player's games before it (up
 // to 20 in all). Sets the game's HcpStatus, its Handicap unless the status is

@@ -16,6 +16,7 @@
 #include "store/file_layer.h"
 #include "store/held_file.h"
 #include "store/lists.h"
+#include "store/ordered_load.h"
 #include "store/record_codec.h"
 #include "store/ring.h"
 #include "store/save_file.h"
@@ -174,24 +175,22 @@ bool LoadDataFiles(StoreFailure& failure, LoadNote note) {
   // created or read.
   for (const DataFile* file : {&Players, &Courses, &Games})
     if (!OpenExisting(*file->Held, failure)) return false;
-  bool inserted = false;
-  std::int16_t pos = 0;
+  // Each take keeps its file's load (ordered_load.h) until the file is read.
   return LoadFile<PlayerRec>(Players, HeldPlayers, note, DecodePlayer,
-                             [&](PlayerRec* rec) {
-                               InsertPlayer(rec, inserted, pos);
-                               if (inserted) ++PlayerCount;
+                             [load = PlayerLoad()](PlayerRec* rec) mutable {
+                               if (LoadPlayer(load, rec)) ++PlayerCount;
                                else delete rec;
                              }) &&
          LoadFile<CourseRec>(Courses, HeldCourses, note, DecodeCourse,
-                             [&](CourseRec* rec) {
-                               InsertCourse(rec, inserted, pos);
-                               if (inserted) ++CourseCount;
+                             [load = CourseLoad()](CourseRec* rec) mutable {
+                               if (LoadCourse(load, rec)) ++CourseCount;
                                else delete rec;
                              }) &&
-         LoadFile<GameRec>(Games, HeldGames, note, DecodeGame, [&](GameRec* rec) {
-           InsertGame(rec, pos);
-           ++GameCount;
-         });
+         LoadFile<GameRec>(Games, HeldGames, note, DecodeGame,
+                           [load = GameLoad()](GameRec* rec) mutable {
+                             LoadGame(load, rec);
+                             ++GameCount;
+                           });
 }
 
 void ReleaseDataFiles() {

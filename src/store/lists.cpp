@@ -1,8 +1,6 @@
 // The orders of the three lists, their inserts and the game predicates.
 #include "store/lists.h"
 
-#include <algorithm>
-
 #include "store/ring.h"
 
 PlayerRec PlayerList;
@@ -26,11 +24,6 @@ void ResetList(Rec& sentinel) {
   sentinel = Rec{};
   MakeEmptyRing(sentinel);
 }
-
-unsigned char Folded(char c) {
-  auto u = static_cast<unsigned char>(c);
-  return (u >= 'a' && u <= 'z') ? static_cast<unsigned char>(u - 'a' + 'A') : u;
-}
 }  // namespace
 
 void ResetLists() {
@@ -40,32 +33,6 @@ void ResetLists() {
   RingsMade = true;
   PlayerCount = CourseCount = GameCount = 0;
   PlayersChanged = CoursesChanged = GamesChanged = false;
-}
-
-bool NameBefore(const Name12& a, const Name12& b) {
-  std::string_view x = NameText(a), y = NameText(b);
-  std::size_t n = std::min(x.size(), y.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    unsigned char p = Folded(x[i]), q = Folded(y[i]);
-    if (p != q) return p < q;
-  }
-  return x.size() < y.size();
-}
-
-bool PlayerBefore(const PlayerRec& a, const PlayerRec& b) {
-  if (NamesIdentical(a.LastName, b.LastName)) return NameBefore(a.FirstName, b.FirstName);
-  return NameBefore(a.LastName, b.LastName);
-}
-
-bool CourseBefore(const CourseRec& a, const CourseRec& b) { return NameBefore(a.Name, b.Name); }
-
-bool GameBefore(const GameRec& a, const GameRec& b) {
-  if (a.Year != b.Year) return a.Year < b.Year;
-  if (a.Month != b.Month) return a.Month < b.Month;
-  if (a.Day != b.Day) return a.Day < b.Day;
-  if (!NamesIdentical(a.CourseName, b.CourseName)) return NameBefore(a.CourseName, b.CourseName);
-  if (!NamesIdentical(a.LastName, b.LastName)) return NameBefore(a.LastName, b.LastName);
-  return NameBefore(a.FirstName, b.FirstName);
 }
 
 void InsertPlayer(PlayerRec* rec, bool& inserted, std::int16_t& pos) {

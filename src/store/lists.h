@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "store/name_order.h"
 #include "store/records.h"
 
 // The sentinels. Their own fields hold the last game entry (see entry/add_game).
@@ -24,11 +25,35 @@ extern bool GamesChanged;
 void ResetLists();
 
 // Upper-case copies (a-z only), compared byte by byte as unsigned; a proper
-// prefix sorts first.
-bool NameBefore(const Name12& a, const Name12& b);
-bool PlayerBefore(const PlayerRec& a, const PlayerRec& b);
-bool CourseBefore(const CourseRec& a, const CourseRec& b);
-bool GameBefore(const GameRec& a, const GameRec& b);
+// prefix sorts first. The orders are inline: a load makes one comparison
+// per record at least.
+inline bool NameBefore(const Name12& a, const Name12& b) {
+  NameOrder x = OrderOf(a), y = OrderOf(b);
+  if (x.First != y.First) return x.First < y.First;
+  if (x.Second != y.Second) return x.Second < y.Second;
+  return NameLength(a) < NameLength(b);
+}
+
+// Last names, or the first names when the last names are identical.
+inline bool PlayerBefore(const PlayerRec& a, const PlayerRec& b) {
+  if (NamesIdentical(a.LastName, b.LastName)) return NameBefore(a.FirstName, b.FirstName);
+  return NameBefore(a.LastName, b.LastName);
+}
+
+inline bool CourseBefore(const CourseRec& a, const CourseRec& b) {
+  return NameBefore(a.Name, b.Name);
+}
+
+// Year, month, day, then course, last and first name, each name deciding
+// unless it is identical.
+inline bool GameBefore(const GameRec& a, const GameRec& b) {
+  if (a.Year != b.Year) return a.Year < b.Year;
+  if (a.Month != b.Month) return a.Month < b.Month;
+  if (a.Day != b.Day) return a.Day < b.Day;
+  if (!NamesIdentical(a.CourseName, b.CourseName)) return NameBefore(a.CourseName, b.CourseName);
+  if (!NamesIdentical(a.LastName, b.LastName)) return NameBefore(a.LastName, b.LastName);
+  return NameBefore(a.FirstName, b.FirstName);
+}
 
 // Each links rec in at its place in its list and reports its 1-based
 // position. Players and courses refuse an identical neighbour: inserted is

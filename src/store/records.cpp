@@ -1,8 +1,42 @@
-// Name helpers shared by every record type.
+// Name helpers shared by every record type, and the records' own new and
+// delete on the blocks of each type.
 #include "store/records.h"
 
 #include <algorithm>
 #include <cstring>
+
+#include "store/record_blocks.h"
+
+namespace {
+RecordBlocks PlayerBlocks{sizeof(PlayerRec)};
+RecordBlocks CourseBlocks{sizeof(CourseRec)};
+RecordBlocks GameBlocks{sizeof(GameRec)};
+
+// A plain new must not give nullptr: it fails as the language's own does.
+void* TakeOrThrow(RecordBlocks& blocks) {
+  void* slot = TakeRecordSlot(blocks);
+  if (slot == nullptr) throw std::bad_alloc();
+  return slot;
+}
+}  // namespace
+
+void* PlayerRec::operator new(std::size_t) { return TakeOrThrow(PlayerBlocks); }
+void* PlayerRec::operator new(std::size_t, const std::nothrow_t&) noexcept {
+  return TakeRecordSlot(PlayerBlocks);
+}
+void PlayerRec::operator delete(void* rec) noexcept { ReleaseRecordSlot(PlayerBlocks, rec); }
+
+void* CourseRec::operator new(std::size_t) { return TakeOrThrow(CourseBlocks); }
+void* CourseRec::operator new(std::size_t, const std::nothrow_t&) noexcept {
+  return TakeRecordSlot(CourseBlocks);
+}
+void CourseRec::operator delete(void* rec) noexcept { ReleaseRecordSlot(CourseBlocks, rec); }
+
+void* GameRec::operator new(std::size_t) { return TakeOrThrow(GameBlocks); }
+void* GameRec::operator new(std::size_t, const std::nothrow_t&) noexcept {
+  return TakeRecordSlot(GameBlocks);
+}
+void GameRec::operator delete(void* rec) noexcept { ReleaseRecordSlot(GameBlocks, rec); }
 
 Name12 MakeName(std::string_view text) {
   Name12 name;
@@ -12,13 +46,7 @@ Name12 MakeName(std::string_view text) {
 }
 
 std::string_view NameText(const Name12& name) {
-  // A loaded length byte above 12 is never written by the program; read it
-  // as 12 so nothing reads past the name.
-  return {name.Ch, std::min<std::size_t>(name.Len, NameCapacity)};
-}
-
-bool NamesIdentical(const Name12& a, const Name12& b) {
-  return NameText(a) == NameText(b);
+  return {name.Ch, static_cast<std::size_t>(NameLength(name))};
 }
 
 std::string PlayerFullName(const Name12& first, const Name12& last) {

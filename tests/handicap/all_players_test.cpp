@@ -8,6 +8,7 @@
 
 #include "handicap/handicap_rule.h"
 #include "store/lists.h"
+#include "store/ring.h"
 #include "support/fixture.h"
 
 namespace {
@@ -78,6 +79,78 @@ TEST_F(AllPlayersTest, SameAsEachPlayerInTurn) {
   }
   EXPECT_GT(changedRuns, 150);  // the lists do exercise the update
   EXPECT_GT(duplicateRuns, 50);
+}
+
+// Long names whose length bytes in the records say 12, 13 or 200: all of
+// them mean the same twelve characters, as GameOfPlayer reads them.
+Name12 LongName(const char* text, std::uint8_t length) {
+  Name12 name = MakeName(text);
+  name.Len = length;
+  return name;
+}
+
+void BuildLongNameLists(unsigned seed) {
+  InitState();
+  std::mt19937 rng(seed);
+  const std::uint8_t lengths[] = {12, 13, 200};
+  const char* firsts[] = {"Maximiliaans", "Maximiliaanz", "Ann"};
+  const char* lasts[] = {"Fotheringham", "FOTHERINGHAM"};
+  auto pickName = [&](const char* const* texts, std::size_t count) {
+    const char* text = texts[rng() % count];
+    return LongName(text, std::string_view(text).size() == 12 ? lengths[rng() % 3]
+                                                                : static_cast<std::uint8_t>(3));
+  };
+  int players = 1 + static_cast<int>(rng() % 5);
+  for (int i = 0; i < players; ++i) {
+    auto* player = new PlayerRec;
+    player->FirstName = pickName(firsts, 3);
+    player->LastName = pickName(lasts, 2);
+    bool inserted = false;
+    std::int16_t pos = 0;
+    InsertPlayer(player, inserted, pos);
+    if (inserted) ++PlayerCount;
+    else delete player;
+  }
+  int games = static_cast<int>(rng() % 120);
+  for (int i = 0; i < games; ++i) {
+    GameRec* game = AddTestGame("", "", "Oak", static_cast<int>(rng() % 12 + 1),
+                                static_cast<int>(rng() % 28 + 1), 1990 + static_cast<int>(rng() % 5),
+                                80, static_cast<int>(rng() % 41) * 0.5 - 5.0,
+                                rng() % 4 == 0 ? static_cast<int>(rng() % 4) : 0);
+    game->FirstName = pickName(firsts, 3);
+    game->LastName = pickName(lasts, 2);
+  }
+}
+
+// Every player's games as one player's update gives them, from the same
+// lists, equal what the update of all players gives them; names read with a
+// length byte above 12 included.
+TEST_F(AllPlayersTest, UpdateOfEachPlayerAgreesWithUpdateOfAll) {
+  int playersWithHandicaps = 0, longLengthPlayers = 0;
+  for (unsigned seed = 1; seed <= 200; ++seed) {
+    SCOPED_TRACE(seed);
+    BuildLongNameLists(seed);
+    UpdateAllHandicaps(HandicapWindow);
+    std::vector<GameState> together = Snapshot();
+    for (int number = 1; number <= PlayerCount; ++number) {
+      BuildLongNameLists(seed);
+      UpdatePlayerByNumber(HandicapWindow, number);
+      const PlayerRec& player = *RecordAt(PlayerList, number);
+      bool longLength = player.FirstName.Len > NameCapacity || player.LastName.Len > NameCapacity;
+      std::vector<GameState> alone = Snapshot();
+      std::size_t i = 0;
+      bool computed = false;
+      for (GameRec* g = GameList.Next; g != &GameList; g = g->Next, ++i) {
+        if (!GameOfPlayer(player, *g)) continue;
+        ASSERT_EQ(alone[i], together[i]) << "player " << number << ", game " << i + 1;
+        computed |= std::get<0>(alone[i]) >= HcpFromFewer;
+      }
+      playersWithHandicaps += computed;
+      longLengthPlayers += computed && longLength;
+    }
+  }
+  EXPECT_GT(playersWithHandicaps, 100);  // the lists do give handicaps
+  EXPECT_GT(longLengthPlayers, 30);
 }
 
 TEST_F(AllPlayersTest, GamesOfNoListedPlayerAndComputedPlayersStayAlone) {

@@ -54,4 +54,18 @@ TEST(NameTable, HoldsManyKeys) {
     ASSERT_EQ(FindName(table, MakeNameKey(MakeName(std::to_string(i)), MakeName("Lee"))), i);
   EXPECT_EQ(FindName(table, MakeNameKey(MakeName("1000"), MakeName("Lee"))), -1);
 }
+
+// A length byte above 12 reads as 12, as GameOfPlayer reads it.
+TEST(NameTable, LengthBytesAboveTwelveMeanTwelve) {
+  Name12 first = MakeName("Maximiliaans"), last = MakeName("Fotheringham");
+  for (std::uint8_t length : {13, 14, 255}) {
+    Name12 longFirst = first, longLast = last;
+    longFirst.Len = longLast.Len = length;
+    EXPECT_EQ(MakeNameKey(longFirst, last), MakeNameKey(first, last));
+    EXPECT_EQ(MakeNameKey(first, longLast), MakeNameKey(first, last));
+    EXPECT_EQ(MakeNameKey(longFirst, longLast), MakeNameKey(first, last));
+  }
+  Name12 shorter = MakeName("Maximiliaan");
+  EXPECT_FALSE(MakeNameKey(shorter, last) == MakeNameKey(first, last));
+}
 }  // namespace

@@ -2,6 +2,8 @@
 // game predicates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,36 @@ TEST_F(ListsTest, NameBeforeFoldsPlainLettersOnly) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(NameBefore(MakeName(c.A), MakeName(c.B)), c.Before) << c.A << " / " << c.B;
+}
+
+// The comparison a word at a time against the rule itself, byte by byte,
+// on names of every length (and length bytes above 12) made of the bytes
+// around the letters, blanks, zeros and bytes above 127.
+TEST_F(ListsTest, NameBeforeAndIdentityAgreeWithTheByteRule) {
+  auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
+  auto before = [&](const Name12& a, const Name12& b) {
+    std::string_view x = NameText(a), y = NameText(b);
+    for (std::size_t i = 0; i < std::min(x.size(), y.size()); ++i) {
+      int p = upper(static_cast<unsigned char>(x[i])), q = upper(static_cast<unsigned char>(y[i]));
+      if (p != q) return p < q;
+    }
+    return x.size() < y.size();
+  };
+  const unsigned char bytes[] = {0, ' ', '@', 'A', 'M', 'Z', '[', '`', 'a', 'm', 'z', '{', 0x7F,
+                                 0x80, 0xC1, 0xE1, 0xFA, 0xFF};
+  std::mt19937 rng(12);
+  auto name = [&] {
+    Name12 n;
+    for (char& c : n.Ch) c = static_cast<char>(bytes[rng() % std::size(bytes)]);
+    n.Len = static_cast<std::uint8_t>(rng() % 8 == 0 ? 13 + rng() % 243 : rng() % 13);
+    return n;
+  };
+  for (int i = 0; i < 100000; ++i) {
+    Name12 a = name(), b = rng() % 4 ? name() : a;
+    if (rng() % 3 == 0) b.Ch[rng() % NameCapacity] ^= 0x20;  // the other case, or junk
+    ASSERT_EQ(NameBefore(a, b), before(a, b)) << i;
+    ASSERT_EQ(NamesIdentical(a, b), NameText(a) == NameText(b)) << i;
+  }
 }
 
 TEST_F(ListsTest, GamePredicates) {

@@ -1,0 +1,157 @@
+// Blocks of record slots: a bump pointer through the newest block, a list of
+// released slots, and whole blocks given back when the last record goes.
+#include "store/record_blocks.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#include "store/huge_pages.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PARVANTA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PARVANTA_ASAN 1
+#endif
+#endif
+#ifdef PARVANTA_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+struct RecordBlock {
+  RecordBlock* Next;
+  std::size_t Slots;
+  std::size_t Used;  // slots handed out from the front, released or not
+  bool Mapped;       // a large block mapped on its own, not from malloc
+};
+
+namespace {
+// The slots start after the header, aligned for any record.
+constexpr std::size_t HeaderBytes = (sizeof(RecordBlock) + alignof(std::max_align_t) - 1) /
+                                    alignof(std::max_align_t) * alignof(std::max_align_t);
+
+unsigned char* FirstSlot(RecordBlock* block) {
+  return reinterpret_cast<unsigned char*>(block) + HeaderBytes;
+}
+
+// Under AddressSanitizer a slot that holds no record is poisoned, so that a
+// released record read afterwards is reported as it would be on the heap.
+void Poison([[maybe_unused]] void* slot, [[maybe_unused]] std::size_t bytes) {
+#ifdef PARVANTA_ASAN
+  ASAN_POISON_MEMORY_REGION(slot, bytes);
+#endif
+}
+void Unpoison([[maybe_unused]] void* slot, [[maybe_unused]] std::size_t bytes) {
+#ifdef PARVANTA_ASAN
+  ASAN_UNPOISON_MEMORY_REGION(slot, bytes);
+#endif
+}
+
+RecordBlock* NewBlock(RecordBlocks& blocks) {
+  RecordBlock* block;
+  bool large = blocks.Small != nullptr && blocks.Small->Slots == LastSmallBlockSlots;
+  std::size_t slots;
+  bool mapped = false;
+  if (large) {
+    slots = (LargeBlockBytes - HeaderBytes) / blocks.SlotSize;
+    void* memory = MapHugePiece();
+    mapped = memory != nullptr;
+    if (!mapped) memory = std::malloc(LargeBlockBytes);
+    block = static_cast<RecordBlock*>(memory);
+  } else {
+    slots = blocks.Small == nullptr ? FirstBlockSlots : 2 * blocks.Small->Slots;
+    block = static_cast<RecordBlock*>(std::malloc(HeaderBytes + slots * blocks.SlotSize));
+  }
+  if (block == nullptr) return nullptr;
+  RecordBlock*& list = large ? blocks.Large : blocks.Small;
+  block->Next = list;
+  block->Slots = slots;
+  block->Used = 0;
+  block->Mapped = mapped;
+  Poison(FirstSlot(block), slots * blocks.SlotSize);
+  list = block;
+  blocks.Current = block;
+  return block;
+}
+
+bool Holds(RecordBlock* block, std::size_t slotSize, const void* slot) {
+  auto at = reinterpret_cast<std::uintptr_t>(slot);
+  auto first = reinterpret_cast<std::uintptr_t>(FirstSlot(block));
+  return at >= first && at < first + block->Slots * slotSize;
+}
+
+bool InBlocks(const RecordBlocks& blocks, const void* slot) {
+  for (RecordBlock* block = blocks.Large; block != nullptr; block = block->Next)
+    if (Holds(block, blocks.SlotSize, slot)) return true;
+  for (RecordBlock* block = blocks.Small; block != nullptr; block = block->Next)
+    if (Holds(block, blocks.SlotSize, slot)) return true;
+  return false;
+}
+
+void ReleaseList(RecordBlock*& list, std::size_t slotSize) {
+  while (RecordBlock* block = list) {
+    list = block->Next;
+    Unpoison(FirstSlot(block), block->Slots * slotSize);
+    if (block->Mapped) {
+      UnmapHugePiece(block);
+    } else {
+      std::free(block);
+    }
+  }
+}
+
+void ReleaseAllBlocks(RecordBlocks& blocks) {
+  ReleaseList(blocks.Large, blocks.SlotSize);
+  ReleaseList(blocks.Small, blocks.SlotSize);
+  blocks.Current = nullptr;
+  blocks.FreeSlots = nullptr;
+}
+
+std::size_t Count(const RecordBlock* list) {
+  std::size_t count = 0;
+  for (; list != nullptr; list = list->Next) ++count;
+  return count;
+}
+}  // namespace
+
+void* TakeRecordSlot(RecordBlocks& blocks) noexcept {
+  void* slot = blocks.FreeSlots;
+  if (slot != nullptr) {
+    Unpoison(slot, blocks.SlotSize);
+    blocks.FreeSlots = *static_cast<void**>(slot);
+  } else {
+    RecordBlock* block = blocks.Current;
+    if (block == nullptr || block->Used == block->Slots) block = NewBlock(blocks);
+    // No block to be had: the record gets memory of its own.
+    if (block == nullptr) return ::operator new(blocks.SlotSize, std::nothrow);
+    slot = FirstSlot(block) + block->Used++ * blocks.SlotSize;
+    Unpoison(slot, blocks.SlotSize);
+  }
+  ++blocks.Live;
+  return slot;
+}
+
+void ReleaseRecordSlot(RecordBlocks& blocks, void* slot) noexcept {
+  if (slot == nullptr) return;
+  if (!InBlocks(blocks, slot)) {
+    ::operator delete(slot);
+    return;
+  }
+  if (--blocks.Live == 0) {
+    ReleaseAllBlocks(blocks);
+    return;
+  }
+  *static_cast<void**>(slot) = blocks.FreeSlots;
+  blocks.FreeSlots = slot;
+  Poison(slot, blocks.SlotSize);
+}
+
+std::size_t BlockCount(const RecordBlocks& blocks) noexcept {
+  return Count(blocks.Small) + Count(blocks.Large);
+}
+
+std::size_t NewestBlockSlots(const RecordBlocks& blocks) noexcept {
+  return blocks.Current == nullptr ? 0 : blocks.Current->Slots;
+}

@@ -1,0 +1,45 @@
+// Where the records live: each record type has blocks of record slots, so
+// that loading a full file costs a few allocations instead of one per
+// record. The record types route new and delete here (records.h), so every
+// record is made and released as before; only the memory comes in blocks.
+//
+// The first blocks are small and double in size (64 slots, then 128, ... up
+// to 2048), so that a short list holds little memory. Further blocks take
+// 2 MiB each, in pieces the system may back with one huge page each
+// (huge_pages.h): a full file's records then cost a fault or two, not one
+// per 4 KiB page. A released
+// record's slot is reused by the next record; once every record of a type
+// is released, its blocks go back to the system. When no new block can be
+// had, a record gets an allocation of its own, so that the free-memory test
+// of the add dialogues (one record's size) still tells whether the next
+// record can be made.
+#pragma once
+
+#include <cstddef>
+
+#include "store/huge_pages.h"
+
+inline constexpr std::size_t FirstBlockSlots = 64;
+inline constexpr std::size_t LastSmallBlockSlots = 2048;
+inline constexpr std::size_t LargeBlockBytes = HugePageBytes;
+
+struct RecordBlock;
+
+// One record type's blocks. Program-wide, one per type (records.cpp).
+struct RecordBlocks {
+  std::size_t SlotSize;
+  RecordBlock* Small = nullptr;    // newest first
+  RecordBlock* Large = nullptr;    // newest first
+  RecordBlock* Current = nullptr;  // the newest block, where new slots come from
+  void* FreeSlots = nullptr;       // released slots, linked through their first bytes
+  std::size_t Live = 0;            // records in slots of the blocks
+};
+
+// A slot for one record, nullptr when no memory is left.
+void* TakeRecordSlot(RecordBlocks& blocks) noexcept;
+// Gives back what TakeRecordSlot gave. REQUIRES: slot came from these blocks.
+void ReleaseRecordSlot(RecordBlocks& blocks, void* slot) noexcept;
+// How many blocks the type holds now, and how many slots the newest has
+// (for tests).
+std::size_t BlockCount(const RecordBlocks& blocks) noexcept;
+std::size_t NewestBlockSlots(const RecordBlocks& blocks) noexcept;
