@@ -34,9 +34,9 @@ bool ReadScore(GameRec& game) {
 void WriteValuesRow(const GameRec& game) {
   WriteText(FormatDate(game.Month, game.Day, game.Year));
   GotoCell(PlayerColumn, CursorRow());
-  WriteText(PlayerFullName(game.FirstName, game.LastName));
+  WriteGlyphs(PlayerFullName(game.FirstName, game.LastName));
   GotoCell(CourseColumn, CursorRow());
-  WriteText(NameText(game.CourseName));
+  WriteGlyphs(NameText(game.CourseName));
   GotoCell(ScoreColumn, CursorRow());
   WriteText(FormatInt(game.Score, 0));
   NewLine();

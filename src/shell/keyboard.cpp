@@ -132,7 +132,7 @@ ConfirmOutcome ConfirmEntry(std::string_view text) {
   std::string question(text);
   question += ".  Is this correct (Y/N)?  ";
   if (question.size() > 80) question.resize(80);
-  WriteText(question);
+  WriteWrappedGlyphs(question);  // the names in it are shown, never acted on
   char answer = AskKey("YN");
   NewLine();
   if (answer == Esc) return ConfirmOutcome::Cancel;

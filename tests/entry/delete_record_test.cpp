@@ -165,6 +165,18 @@ TEST_F(DeleteTest, LongGameConfirmationIsCutTo80Characters) {
   EXPECT_EQ(GameCount, 1);
 }
 
+TEST_F(DeleteTest, ControlBytesOfANameShowInTheConfirmationAsPictures) {
+  // A loaded name may hold any byte; the question shows it, never acts on it.
+  AddTestPlayer("A\a\bB", "C\n\rD");
+  ShowLists();
+  Keys.Bells = 0;
+  Run(DeletePlayer, "1\r\x1b");
+  EXPECT_EQ(PromptTail(1),
+            (Lines{"Delete A\a\bB C\n\rD.  Is this correct (Y/N)?"}));
+  EXPECT_EQ(Keys.Bells, 0);
+  EXPECT_EQ(PlayerCount, 1);
+}
+
 TEST_F(DeleteTest, WindowFollowsTheDeletedRecord) {
   for (char c = 'A'; c < 'A' + 10; ++c) AddTestCourse(std::string(1, c), 70);
   ShowLists();

@@ -29,6 +29,16 @@ void LineFeed() {
     ScrollWindowUp();
 }
 
+// Puts ch in the cursor's cell and moves on, wrapping at the window's right
+// edge and scrolling at its foot.
+void PutGlyph(std::uint8_t ch) {
+  CellAt(Screen.CursorX, Screen.CursorY) = Cell{ch, Screen.Attr};
+  if (++Screen.CursorX > Screen.X2) {
+    Screen.CursorX = Screen.X1;
+    LineFeed();
+  }
+}
+
 void PutChar(std::uint8_t ch) {
   switch (ch) {
     case 7:
@@ -44,11 +54,7 @@ void PutChar(std::uint8_t ch) {
       Screen.CursorX = Screen.X1;
       return;
     default:
-      CellAt(Screen.CursorX, Screen.CursorY) = Cell{ch, Screen.Attr};
-      if (++Screen.CursorX > Screen.X2) {
-        Screen.CursorX = Screen.X1;
-        LineFeed();
-      }
+      PutGlyph(ch);
   }
 }
 }  // namespace
@@ -105,6 +111,10 @@ void NormalAttribute() { Screen.Attr = AttrGrey; }
 
 void WriteText(std::string_view text) {
   for (char ch : text) PutChar(static_cast<std::uint8_t>(ch));
+}
+
+void WriteWrappedGlyphs(std::string_view text) {
+  for (char ch : text) PutGlyph(static_cast<std::uint8_t>(ch));
 }
 
 void WriteGlyphs(std::string_view text) {

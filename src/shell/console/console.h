@@ -76,6 +76,9 @@ void WriteText(std::string_view text);
 // it are dropped, and a text that fills the last column leaves the cursor
 // there, so nothing wraps or scrolls.
 void WriteGlyphs(std::string_view text);
+// The same pictures for a question that holds names: it wraps at the
+// window's right edge and scrolls at its foot, as WriteText does.
+void WriteWrappedGlyphs(std::string_view text);
 void WriteChar(char ch);
 void WriteInt(long value, int width);
 void WriteReal(double value, int width, int decimals);
