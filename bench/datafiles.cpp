@@ -19,13 +19,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "app/state.h"
 #include "store/lists.h"
+#include "ratio_reporter.h"
 
 namespace {
 // The files here are whole records in place: a failure is a fault.
@@ -223,32 +223,6 @@ void BM_PlainWriteSyncRename(benchmark::State& state) {
   }
 }
 
-// Prints each figure over its floor from the medians of the repetitions.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        Medians[run.run_name.function_name] =
-            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    Ratio("load, in list order / plain read", "BM_LoadFresh", "BM_PlainReadFresh");
-    Ratio("load, in reverse list order / plain read", "BM_LoadReversedFresh", "BM_PlainReadFresh");
-    Ratio("load, in reverse list order / in list order", "BM_LoadReversedFresh", "BM_LoadFresh");
-    Ratio("load, shuffled / plain read", "BM_LoadShuffledFresh", "BM_PlainReadFresh");
-    Ratio("save / plain write, sync and rename", "BM_Save", "BM_PlainWriteSyncRename");
-  }
-
- private:
-  void Ratio(const char* what, const char* figure, const char* floor) {
-    if (Medians.count(figure) && Medians.count(floor) && Medians[floor] > 0)
-      std::printf("%-48s %6.2f\n", what, Medians[figure] / Medians[floor]);
-  }
-  std::map<std::string, double> Medians;
-};
 }  // namespace
 
 // Medians of several repetitions: the machine may be busy with other work.
@@ -262,9 +236,13 @@ PARVANTA_FIGURE(BM_Save);
 PARVANTA_FIGURE(BM_PlainWriteSyncRename);
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return RunWithRatios(argc, argv,
+                       {{"load, in list order / plain read", "BM_LoadFresh", "BM_PlainReadFresh"},
+                        {"load, in reverse list order / plain read", "BM_LoadReversedFresh",
+                         "BM_PlainReadFresh"},
+                        {"load, in reverse list order / in list order", "BM_LoadReversedFresh",
+                         "BM_LoadFresh"},
+                        {"load, shuffled / plain read", "BM_LoadShuffledFresh", "BM_PlainReadFresh"},
+                        {"save / plain write, sync and rename", "BM_Save",
+                         "BM_PlainWriteSyncRename"}});
 }

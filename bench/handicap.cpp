@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "app/state.h"
 #include "handicap/handicap_rule.h"
 #include "store/lists.h"
+#include "ratio_reporter.h"
 
 namespace {
 // Games in date order, each of a player drawn at random.
@@ -105,33 +105,6 @@ void BareWalk(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * GameCount);
 }
 
-// Prints each figure over its floor from the medians of the repetitions.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        Medians[run.run_name.function_name + "/" + run.run_name.args] =
-            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    Ratio("update all, 1000 players / one walk matching a player", "UpdateAll/1000",
-          "WalkGameList/1000");
-    Ratio("update all, 10 players / one walk matching a player", "UpdateAll/10", "WalkGameList/10");
-    Ratio("update all, 1000 players / a bare walk", "UpdateAll/1000", "BareWalk/1000");
-    Ratio("each player in turn, 1000 players / update all", "EachPlayerInTurn/1000",
-          "UpdateAll/1000");
-  }
-
- private:
-  void Ratio(const char* what, const std::string& figure, const std::string& floor) {
-    if (Medians.count(figure) && Medians.count(floor) && Medians[floor] > 0)
-      std::printf("%-56s %7.2f\n", what, Medians[figure] / Medians[floor]);
-  }
-  std::map<std::string, double> Medians;
-};
 }  // namespace
 
 // Medians of several repetitions: the machine may be busy with other work.
@@ -159,9 +132,13 @@ BENCHMARK(EachPlayerInTurn)
     ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return RunWithRatios(argc, argv,
+                       {{"update all, 1000 players / one walk matching a player", "UpdateAll/1000",
+                         "WalkGameList/1000"},
+                        {"update all, 10 players / one walk matching a player", "UpdateAll/10",
+                         "WalkGameList/10"},
+                        {"update all, 1000 players / a bare walk", "UpdateAll/1000",
+                         "BareWalk/1000"},
+                        {"each player in turn, 1000 players / update all",
+                         "EachPlayerInTurn/1000", "UpdateAll/1000"}});
 }
