@@ -4,21 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "shell/console/console.h"
 #include "shell/keyboard.h"
+#include "shell/prompts.h"
 #include "store/datafiles.h"
 
 namespace {
-// A prompt-window line ends before the window's last column, so that it
-// never wraps onto a row of its own.
-constexpr std::size_t LineWidth = 76;
-
-void WriteLine(std::string text) {
-  if (text.size() > LineWidth) text.resize(LineWidth);
-  WriteText(text);
-  NewLine();
-}
-
 bool SameLine(const SaveFailure& a, const SaveFailure& b) {
   return !a.Incomplete && !b.Incomplete && a.Code == b.Code;
 }
@@ -42,7 +32,7 @@ void WriteNotSaved(const SaveReport& report) {
     std::string line = names[0];
     for (int n = 1; n < count; ++n) line += std::string(n + 1 == count ? " and " : ", ") + names[n];
     line += failure.Incomplete ? " not saved, the file on disk is incomplete: " : " not saved: ";
-    WriteLine(line + std::strerror(failure.Code));
+    WriteMessageLine(line + std::strerror(failure.Code));
   }
 }
 }  // namespace
@@ -51,7 +41,7 @@ bool SaveOnQuit() {
   SaveReport report;
   if (SaveDataFiles(report)) return true;
   WriteNotSaved(report);
-  WriteLine("Changes kept: mend the cause and quit again, or Ctrl-C to end without saving");
+  WriteMessageLine("Changes kept: mend the cause and quit again, or Ctrl-C to end without saving");
   Beep();
   return false;
 }

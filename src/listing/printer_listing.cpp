@@ -12,10 +12,6 @@
 #include "windows/list_windows.h"
 
 namespace {
-// The longest message that still leaves the cursor on its own row of the
-// 77-column prompt window.
-constexpr std::size_t MessageWidth = 76;
-
 void WriteHeadedPageStart() {
   for (int i = 0; i < 4; ++i) PrinterNewLine();
   PrinterStream.Write(ListingHeading());
@@ -29,7 +25,6 @@ void ReportUnsentJob(const std::string& reason) {
   std::string message = "Listing not printed: " + reason;
   for (char& ch : message)
     if (ch < 32 || ch > 126) ch = '?';
-  if (message.size() > MessageWidth) message.resize(MessageWidth);
   ShowMessage(message);
 }
 }  // namespace

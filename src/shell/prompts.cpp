@@ -6,9 +6,17 @@
 #include "shell/console/console.h"
 #include "shell/keyboard.h"
 
-void ShowMessage(std::string_view text) {
-  WriteText(text);
+namespace {
+constexpr std::size_t MessageWidth = 76;
+}  // namespace
+
+void WriteMessageLine(std::string_view text) {
+  WriteText(text.substr(0, MessageWidth));
   NewLine();
+}
+
+void ShowMessage(std::string_view text) {
+  WriteMessageLine(text);
   Beep();
 }
 

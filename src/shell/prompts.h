@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
-// Writes text, ends the line and beeps: a refusal or an error the user can
-// act on.
+// Writes text cut to 76 columns and ends the line: one column short of the
+// prompt window's width, so that a message never wraps onto a row of its own.
+void WriteMessageLine(std::string_view text);
+// A message line and a beep: a refusal or an error the user can act on.
 void ShowMessage(std::string_view text);
 
 // Writes question, reads one key (not echoed) and ends the line. Gives the
