@@ -6,11 +6,14 @@
 // UpdatePlayerHandicaps for each player in turn, at the cost of one walk.
 //
 // A player's window here holds its differentials as doubles, converted once
-// as each game is reached rather than at every comparison, with the running
-// sums of its lowest entries. The rule only sums the lowest values, lowest
-// first, so the results are those of the DiffWindow, whose order among
-// equal values cannot show.
+// as each game is reached rather than at every comparison. The rule only
+// sums the lowest values, lowest first, so the results are those of the
+// DiffWindow, whose order among equal values cannot show; which of two
+// equal values leaves the window cannot show either, so the leaving game's
+// entry is found by its value.
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "handicap/handicap_rule.h"
@@ -18,21 +21,18 @@
 #include "store/lists.h"
 
 namespace {
-// One player's progress through the walk. Until the first uncomputed game
-// Diff is a ring of the latest differentials, ordinal o at RingSlot(o);
-// from that game on it holds the window in ascending order, Slot[i] being
-// the ring slot of entry i's ordinal. Changed is the lowest entry that
-// changed since the rule's last result, which stands while the entries it
-// summed stand.
+constexpr double Unused = std::numeric_limits<double>::infinity();
+
+// One player's progress through the walk. Ring holds the latest
+// differentials, the game with ordinal o at RingSlot(o). From the first
+// uncomputed game on, Sorted holds the window in ascending order, the
+// entries beyond Count at infinity.
 struct PlayerTrack {
-  double Diff[WindowCapacity];
-  std::uint8_t Slot[WindowCapacity];
-  std::int16_t Count = 0;  // entries in the window
-  std::int16_t Seen = 0;   // the player's games so far: the latest ordinal
+  alignas(16) double Sorted[WindowCapacity];
+  double Ring[WindowCapacity];
+  std::int16_t Count = 0;
+  std::int16_t Seen = 0;  // the player's games so far: the latest ordinal
   bool Active = false;
-  std::int16_t Changed = 0;
-  std::int16_t LastUsed = 0;  // the count of lowest entries the last result summed
-  std::int16_t LastHandicap = 0;
 };
 
 int RingSlot(int ordinal) { return (ordinal - 1) % WindowCapacity; }
@@ -47,48 +47,48 @@ void BuildTracks(NameTable& table, std::vector<PlayerTrack>& tracks) {
       tracks.emplace_back();
 }
 
-void MoveEntry(PlayerTrack& track, int from, int to) {
-  track.Diff[to] = track.Diff[from];
-  track.Slot[to] = track.Slot[from];
+// Two doubles at a time, as every x86-64 holds them in one register.
+using Pair = double __attribute__((vector_size(16)));
+
+// The second of a and the first of b.
+[[gnu::always_inline]] inline Pair Straddle(Pair a, Pair b) {
+  return __builtin_shufflevector(a, b, 1, 2);
 }
 
-// The entry of the ordinal in ring slot slot, in a full window.
-int EntryOf(const PlayerTrack& track, int slot) {
-  int entry = 0;
-  while (track.Slot[entry] != slot) ++entry;
-  return entry;
-}
-
-// Entry hole is free (the oldest game's, or one past the last): moves it to
-// value's place in the ascending order, after any equal values, and puts
-// value there with its ring slot. Gives the lowest entry that changed.
-int Place(PlayerTrack& track, int hole, double value, int slot) {
-  int from = hole;
-  while (hole > 0 && track.Diff[hole - 1] > value) {
-    MoveEntry(track, hole - 1, hole);
-    --hole;
+// The window gets value in place of leaving (infinity while fewer than 20
+// are held), each at its place in the ascending order. Done the same way
+// whatever the values, without a branch on them and in registers:
+// leaving's entry (the first of its value) is dropped as each entry takes
+// its successor from there on, and value is put in as each entry becomes
+// the larger of its predecessor and the smaller of itself and value.
+[[gnu::always_inline]] inline void Replace(PlayerTrack& track, double leaving, double value) {
+  constexpr int Pairs = WindowCapacity / 2;
+  double* sorted = track.Sorted;
+  Pair entries[Pairs + 1];
+  for (int i = 0; i < Pairs; ++i) std::memcpy(&entries[i], sorted + 2 * i, sizeof(Pair));
+  entries[Pairs] = Pair{} + Unused;
+  const Pair out = Pair{} + leaving, in = Pair{} + value;
+  Pair before = Pair{} - Unused;  // the dropped entries before these
+  for (int i = 0; i < Pairs; ++i) {
+    Pair here = entries[i];
+    Pair dropped = here < out ? here : Straddle(here, entries[i + 1]);
+    Pair least = dropped < in ? dropped : in;
+    Pair predecessor = Straddle(before, dropped);
+    Pair placed = predecessor > least ? predecessor : least;
+    std::memcpy(sorted + 2 * i, &placed, sizeof placed);
+    before = dropped;
   }
-  while (hole + 1 < track.Count && track.Diff[hole + 1] <= value) {
-    MoveEntry(track, hole + 1, hole);
-    ++hole;
-  }
-  track.Diff[hole] = value;
-  track.Slot[hole] = static_cast<std::uint8_t>(slot);
-  return std::min(hole, from);
 }
 
 // The player's first uncomputed game has the given ordinal: the window is
 // that game and up to 19 before it, as PreloadWindow and the sort leave it.
 void StartWindow(PlayerTrack& track, int ordinal, double value) {
-  double ring[WindowCapacity];
-  std::copy(std::begin(track.Diff), std::end(track.Diff), ring);
-  ring[RingSlot(ordinal)] = value;
-  track.Count = 0;
-  for (int o = std::max(1, ordinal - (WindowCapacity - 1)); o <= ordinal; ++o) {
-    ++track.Count;
-    Place(track, track.Count - 1, ring[RingSlot(o)], RingSlot(o));
-  }
-  track.Changed = 0;
+  track.Ring[RingSlot(ordinal)] = value;
+  std::fill(std::begin(track.Sorted), std::end(track.Sorted), Unused);
+  int first = std::max(1, ordinal - (WindowCapacity - 1));
+  track.Count = static_cast<std::int16_t>(ordinal - first + 1);
+  for (int o = first; o <= ordinal; ++o) track.Sorted[o - first] = track.Ring[RingSlot(o)];
+  std::sort(track.Sorted, track.Sorted + track.Count);
   track.Active = true;
 }
 
@@ -96,15 +96,14 @@ void StartWindow(PlayerTrack& track, int ordinal, double value) {
 // oldest game's entry leaves, whatever its value. The oldest game's ordinal
 // is 20 below the new one's, so the new game takes its ring slot.
 void AddToWindow(PlayerTrack& track, int ordinal, double value) {
-  int slot = RingSlot(ordinal);
-  int hole;
-  if (track.Count == WindowCapacity) {
-    hole = EntryOf(track, slot);
-  } else {
-    hole = track.Count++;
-  }
-  track.Changed =
-      static_cast<std::int16_t>(std::min<int>(track.Changed, Place(track, hole, value, slot)));
+  double& slot = track.Ring[RingSlot(ordinal)];
+  double leaving = Unused;
+  if (track.Count == WindowCapacity)
+    leaving = slot;
+  else
+    ++track.Count;
+  slot = value;
+  Replace(track, leaving, value);
 }
 
 // The rule's count of lowest differentials and status for each entry count,
@@ -126,14 +125,9 @@ void ApplyRule(const RuleTable& rule, PlayerTrack& track, GameRec& game) {
   game.HcpStatus = rule.Status[c];
   int n = rule.Used[c];
   if (n == 0) return;
-  if (n != track.LastUsed || track.Changed < n) {
-    double sum = 0.0;
-    for (int i = 0; i < n; ++i) sum += track.Diff[i];
-    track.LastUsed = static_cast<std::int16_t>(n);
-    track.LastHandicap = RoundedHandicap(sum, n);
-  }
-  track.Changed = WindowCapacity;
-  game.Handicap = track.LastHandicap;
+  double sum = 0.0;
+  for (int i = 0; i < n; ++i) sum += track.Sorted[i];
+  game.Handicap = RoundedHandicap(sum, n);
 }
 }  // namespace
 
@@ -180,7 +174,7 @@ void UpdateAllHandicaps([[maybe_unused]] DiffWindow& window) {
       if (track.Active) {
         AddToWindow(track, ordinal, value);
       } else if (game.HcpStatus != HcpNotComputed) {
-        track.Diff[RingSlot(ordinal)] = value;
+        track.Ring[RingSlot(ordinal)] = value;
         continue;
       } else {
         StartWindow(track, ordinal, value);

@@ -18,22 +18,6 @@ std::uint8_t StatusFor(int c) {
   return HcpTooFewGames;
 }
 
-std::int16_t RoundedHandicap(double sum, int n) {
-  static const double factor = Real48ToDouble(HandicapFactor);
-  double product = sum / n * factor;
-  // Differentials come from any rating the user typed, so a product beyond
-  // 16 bits is held at the limit instead of being converted out of range.
-  if (!(product < INT16_MAX + 0.5)) return INT16_MAX;
-  if (!(product > INT16_MIN - 0.5)) return INT16_MIN;
-  // Halves away from zero, as std::round, without a call: the whole part
-  // and the fraction are exact in this range.
-  auto whole = static_cast<int>(product);
-  double fraction = product - whole;
-  if (fraction >= 0.5) ++whole;
-  if (fraction <= -0.5) --whole;
-  return static_cast<std::int16_t>(whole);
-}
-
 void ApplyHandicapRule(const DiffWindow& window, GameRec& game) {
   int c = window.EntryCount;
   game.HcpStatus = StatusFor(c);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "handicap/diff_window.h"
+#include "store/real48.h"
 #include "store/records.h"
 
 // How many of the lowest differentials the rule averages for c entries
@@ -13,8 +14,22 @@ int LowestUsed(int c);
 std::uint8_t StatusFor(int c);
 // The handicap from the sum of the n lowest differentials (n >= 1), added
 // lowest first: their mean times HandicapFactor, rounded half away from
-// zero, held within 16 bits.
-std::int16_t RoundedHandicap(double sum, int n);
+// zero, held within 16 bits. Inline: the update of all players may call it
+// for every game.
+inline std::int16_t RoundedHandicap(double sum, int n) {
+  constexpr double factor = Real48ToDouble(HandicapFactor);
+  double product = sum / n * factor;
+  // Differentials come from any rating the user typed, so a product beyond
+  // 16 bits is held at the limit instead of being converted out of range.
+  if (!(product < INT16_MAX + 0.5)) return INT16_MAX;
+  if (!(product > INT16_MIN - 0.5)) return INT16_MIN;
+  // Halves away from zero, as std::round, without a call or a branch on
+  // the fraction: the whole part and the fraction are exact in this range.
+  auto whole = static_cast<int>(product);
+  double fraction = product - whole;
+  whole += static_cast<int>(fraction >= 0.5) - static_cast<int>(fraction <= -0.5);
+  return static_cast<std::int16_t>(whole);
+}
 
 // window holds the game's differential and its player's games before it (up
 // to 20 in all). Sets the game's HcpStatus, its Handicap unless the status is

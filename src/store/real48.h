@@ -15,7 +15,7 @@ struct Real48 {
 // Exact: every Real48 is a double. Every Real48 exponent is a normal double
 // exponent and the 39 fraction bits fit the double's 52, so the bits are laid
 // out directly (cheap enough to call in every comparison).
-inline double Real48ToDouble(Real48 value) {
+constexpr double Real48ToDouble(Real48 value) {
   int e = value.Bytes[0];
   if (e == 0) return 0.0;
   std::uint64_t word = 0;
