@@ -79,8 +79,14 @@ bool LoadFile(const DataFile& file, HeldFile& held, LoadNote note,
   const int fd = held.Fd;
   // A file with more records than a count holds changes nothing.
   struct stat info {};
-  if (fstat(fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) / size > MaxRecords)
-    return Fail(ErrorMemory, "load", file, "more than 32767 records");
+  std::uint64_t expected = 0;
+  if (fstat(fd, &info) == 0) expected = static_cast<std::uint64_t>(info.st_size) / size;
+  if (expected > MaxRecords) return Fail(ErrorMemory, "load", file, "more than 32767 records");
+  // The records' memory in one piece, sized from the file (record_blocks.h).
+  struct Expecting {
+    explicit Expecting(std::uint64_t count) { Rec::ExpectNew(static_cast<std::size_t>(count)); }
+    ~Expecting() { Rec::ExpectNew(0); }
+  } expecting(expected);
 
   const std::size_t capacity = BlockBytes / size * size;
   std::size_t filled = 0;
@@ -148,8 +154,14 @@ bool WriteGames(int fd, std::uint64_t& written) {
   return WriteList(fd, GameList, GameRecordSize, EncodeGame, written);
 }
 
+// A list's image is made only for a list that changed: an unchanged list is
+// never walked at exit.
+FileImage PlayersImage() { return {ListBytes(PlayerList, PlayerRecordSize), WritePlayers}; }
+FileImage CoursesImage() { return {ListBytes(CourseList, CourseRecordSize), WriteCourses}; }
+FileImage GamesImage() { return {ListBytes(GameList, GameRecordSize), WriteGames}; }
+
 // Saves the file if its list changed; a failure goes into report.
-void SaveIfChanged(const DataFile& file, bool& changed, const FileImage& image,
+void SaveIfChanged(const DataFile& file, bool& changed, FileImage (*image)(),
                    SaveReport& report) {
   if (!changed) return;
   HeldFile& held = *file.Held;
@@ -159,7 +171,7 @@ void SaveIfChanged(const DataFile& file, bool& changed, const FileImage& image,
   if (held.Path.empty() && !OpenExisting(held, failure))
     result.Code = failure.Code;
   else
-    result = SaveHeldFile(held, image);
+    result = SaveHeldFile(held, image());
   if (result.Code == 0) {
     changed = false;
     return;
@@ -199,10 +211,8 @@ void ReleaseDataFiles() {
 
 bool SaveDataFiles(SaveReport& report) {
   report = SaveReport{};
-  SaveIfChanged(Players, PlayersChanged,
-                {ListBytes(PlayerList, PlayerRecordSize), WritePlayers}, report);
-  SaveIfChanged(Courses, CoursesChanged,
-                {ListBytes(CourseList, CourseRecordSize), WriteCourses}, report);
-  SaveIfChanged(Games, GamesChanged, {ListBytes(GameList, GameRecordSize), WriteGames}, report);
+  SaveIfChanged(Players, PlayersChanged, PlayersImage, report);
+  SaveIfChanged(Courses, CoursesChanged, CoursesImage, report);
+  SaveIfChanged(Games, GamesChanged, GamesImage, report);
   return report.Count == 0;
 }

@@ -26,4 +26,6 @@ void* MapHugePiece(std::size_t bytes) noexcept {
   return reinterpret_cast<void*>(aligned);
 }
 
+std::size_t HugePiecesBytes(std::size_t bytes) noexcept { return Rounded(bytes); }
+
 void UnmapHugePiece(void* piece, std::size_t bytes) noexcept { munmap(piece, Rounded(bytes)); }

@@ -14,5 +14,7 @@ inline constexpr std::size_t HugePageBytes = std::size_t{2} << 20;
 // nullptr when none can be mapped. Pages are filled as they are first
 // touched.
 void* MapHugePiece(std::size_t bytes = HugePageBytes) noexcept;
+// The bytes MapHugePiece maps for bytes: whole huge pages.
+std::size_t HugePiecesBytes(std::size_t bytes) noexcept;
 // Gives back what MapHugePiece gave for the same bytes.
 void UnmapHugePiece(void* piece, std::size_t bytes = HugePageBytes) noexcept;

@@ -24,7 +24,8 @@ struct RecordBlock {
   RecordBlock* Next;
   std::size_t Slots;
   std::size_t Used;  // slots handed out from the front, released or not
-  bool Mapped;       // a large block mapped on its own, not from malloc
+  std::size_t Bytes;  // of a mapped block
+  bool Mapped;        // a block mapped on its own, not from malloc
 };
 
 namespace {
@@ -49,7 +50,28 @@ void Unpoison([[maybe_unused]] void* slot, [[maybe_unused]] std::size_t bytes) {
 #endif
 }
 
+// A block for all the records a load expects, in huge pages: it goes with
+// the large blocks, so that the small ones go on doubling from where they
+// stood.
+RecordBlock* ExpectedBlock(RecordBlocks& blocks) {
+  const std::size_t bytes = HeaderBytes + blocks.Expected * blocks.SlotSize;
+  blocks.Expected = 0;
+  auto* block = static_cast<RecordBlock*>(MapHugePiece(bytes));
+  if (block == nullptr) return nullptr;
+  block->Next = blocks.Large;
+  block->Slots = (HugePiecesBytes(bytes) - HeaderBytes) / blocks.SlotSize;
+  block->Used = 0;
+  block->Bytes = bytes;
+  block->Mapped = true;
+  Poison(FirstSlot(block), block->Slots * blocks.SlotSize);
+  blocks.Large = block;
+  blocks.Current = block;
+  return block;
+}
+
 RecordBlock* NewBlock(RecordBlocks& blocks) {
+  if (blocks.Expected > 0)
+    if (RecordBlock* block = ExpectedBlock(blocks)) return block;
   RecordBlock* block;
   bool large = blocks.Small != nullptr && blocks.Small->Slots == LastSmallBlockSlots;
   std::size_t slots;
@@ -69,6 +91,7 @@ RecordBlock* NewBlock(RecordBlocks& blocks) {
   block->Next = list;
   block->Slots = slots;
   block->Used = 0;
+  block->Bytes = LargeBlockBytes;
   block->Mapped = mapped;
   Poison(FirstSlot(block), slots * blocks.SlotSize);
   list = block;
@@ -95,7 +118,7 @@ void ReleaseList(RecordBlock*& list, std::size_t slotSize) {
     list = block->Next;
     Unpoison(FirstSlot(block), block->Slots * slotSize);
     if (block->Mapped) {
-      UnmapHugePiece(block);
+      UnmapHugePiece(block, block->Bytes);
     } else {
       std::free(block);
     }
@@ -131,6 +154,10 @@ void* TakeRecordSlot(RecordBlocks& blocks) noexcept {
   }
   ++blocks.Live;
   return slot;
+}
+
+void ExpectRecordSlots(RecordBlocks& blocks, std::size_t count) noexcept {
+  blocks.Expected = count > SmallBlocksSlots ? count : 0;
 }
 
 void ReleaseRecordSlot(RecordBlocks& blocks, void* slot) noexcept {

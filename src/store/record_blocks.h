@@ -13,6 +13,11 @@
 // had, a record gets an allocation of its own, so that the free-memory test
 // of the add dialogues (one record's size) still tells whether the next
 // record can be made.
+//
+// A load that knows how many records are coming (the file's length) says
+// so first: the next new block then takes them all, in as few huge pages as
+// hold them, so that a full file's records clear 2 MiB less memory than the
+// small blocks and 2 MiB pieces would, and cost a fault or two.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +27,8 @@
 inline constexpr std::size_t FirstBlockSlots = 64;
 inline constexpr std::size_t LastSmallBlockSlots = 2048;
 inline constexpr std::size_t LargeBlockBytes = HugePageBytes;
+// All the small blocks together: 64 + 128 + ... + 2048 slots.
+inline constexpr std::size_t SmallBlocksSlots = 2 * LastSmallBlockSlots - FirstBlockSlots;
 
 struct RecordBlock;
 
@@ -33,10 +40,16 @@ struct RecordBlocks {
   RecordBlock* Current = nullptr;  // the newest block, where new slots come from
   void* FreeSlots = nullptr;       // released slots, linked through their first bytes
   std::size_t Live = 0;            // records in slots of the blocks
+  std::size_t Expected = 0;        // records coming at once: the next block's size
 };
 
 // A slot for one record, nullptr when no memory is left.
 void* TakeRecordSlot(RecordBlocks& blocks) noexcept;
+// Says that count records are about to be taken one after the other (0:
+// the run of them is over). Only a hint, and only for more records than
+// the small blocks hold: the blocks otherwise grow as they always do, as
+// they do where no block of that size can be had.
+void ExpectRecordSlots(RecordBlocks& blocks, std::size_t count) noexcept;
 // Gives back what TakeRecordSlot gave. REQUIRES: slot came from these blocks.
 void ReleaseRecordSlot(RecordBlocks& blocks, void* slot) noexcept;
 // How many blocks the type holds now, and how many slots the newest has

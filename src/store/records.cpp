@@ -25,18 +25,21 @@ void* PlayerRec::operator new(std::size_t, const std::nothrow_t&) noexcept {
   return TakeRecordSlot(PlayerBlocks);
 }
 void PlayerRec::operator delete(void* rec) noexcept { ReleaseRecordSlot(PlayerBlocks, rec); }
+void PlayerRec::ExpectNew(std::size_t count) noexcept { ExpectRecordSlots(PlayerBlocks, count); }
 
 void* CourseRec::operator new(std::size_t) { return TakeOrThrow(CourseBlocks); }
 void* CourseRec::operator new(std::size_t, const std::nothrow_t&) noexcept {
   return TakeRecordSlot(CourseBlocks);
 }
 void CourseRec::operator delete(void* rec) noexcept { ReleaseRecordSlot(CourseBlocks, rec); }
+void CourseRec::ExpectNew(std::size_t count) noexcept { ExpectRecordSlots(CourseBlocks, count); }
 
 void* GameRec::operator new(std::size_t) { return TakeOrThrow(GameBlocks); }
 void* GameRec::operator new(std::size_t, const std::nothrow_t&) noexcept {
   return TakeRecordSlot(GameBlocks);
 }
 void GameRec::operator delete(void* rec) noexcept { ReleaseRecordSlot(GameBlocks, rec); }
+void GameRec::ExpectNew(std::size_t count) noexcept { ExpectRecordSlots(GameBlocks, count); }
 
 Name12 MakeName(std::string_view text) {
   Name12 name;

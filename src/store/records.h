@@ -1,7 +1,10 @@
 // The record types of the three lists and the date, with the name helpers.
 // Field order is the field order of the data files (see datafiles.h). The
 // three list records are made with new and released with delete as usual;
-// their memory comes from blocks of records (record_blocks.h).
+// their memory comes from blocks of records (record_blocks.h). Each type's
+// ExpectNew says that count records of it are about to be made one after the
+// other, as a load makes them (0: the run is over), so that their memory is
+// had in one piece.
 #pragma once
 
 #include <array>
@@ -95,6 +98,7 @@ struct PlayerRec {
   static void* operator new(std::size_t size);
   static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
   static void operator delete(void* rec) noexcept;
+  static void ExpectNew(std::size_t count) noexcept;
 };
 
 struct CourseRec {
@@ -105,6 +109,7 @@ struct CourseRec {
   static void* operator new(std::size_t size);
   static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
   static void operator delete(void* rec) noexcept;
+  static void ExpectNew(std::size_t count) noexcept;
 };
 
 // HcpStatus codes.
@@ -129,6 +134,7 @@ struct GameRec {
   static void* operator new(std::size_t size);
   static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
   static void operator delete(void* rec) noexcept;
+  static void ExpectNew(std::size_t count) noexcept;
 };
 
 // "First Last": the first name, a blank, the last name.

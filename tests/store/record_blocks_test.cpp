@@ -78,6 +78,46 @@ TEST(RecordBlocksTest, LargeBlocksFollowTheSmallOnes) {
   EXPECT_EQ(blocks.Live, 0u);
 }
 
+// A load says how many records are coming: they take one block, whole huge
+// pages on a 2 MiB boundary, and later records grow the small blocks from
+// the start. A run the small blocks hold grows them as before.
+TEST(RecordBlocksTest, AnExpectedRunTakesOneBlock) {
+  RecordBlocks blocks{sizeof(Wide)};
+  const std::size_t run = 30000;  // 2.1 MB of slots
+  ExpectRecordSlots(blocks, run);
+  std::vector<void*> slots;
+  for (std::size_t i = 0; i < run; ++i) {
+    void* slot = TakeRecordSlot(blocks);
+    ASSERT_NE(slot, nullptr);
+    std::memset(slot, static_cast<int>(i), sizeof(Wide));
+    slots.push_back(slot);
+  }
+  ExpectRecordSlots(blocks, 0);
+  EXPECT_EQ(BlockCount(blocks), 1u);
+  const std::size_t capacity = NewestBlockSlots(blocks);
+  EXPECT_GE(capacity, run);
+  EXPECT_LE(capacity * sizeof(Wide), 2 * HugePageBytes);
+  EXPECT_LT(reinterpret_cast<std::uintptr_t>(slots.front()) % HugePageBytes, 256u);
+  for (std::size_t i = 0; i < run; ++i)
+    ASSERT_EQ(static_cast<unsigned char*>(slots[i])[sizeof(Wide) - 1],
+              static_cast<unsigned char>(i));
+  // The rest of the block first, then a small block of the first size.
+  for (std::size_t i = run; i < capacity + 1; ++i) slots.push_back(TakeRecordSlot(blocks));
+  EXPECT_EQ(BlockCount(blocks), 2u);
+  EXPECT_EQ(NewestBlockSlots(blocks), FirstBlockSlots);
+  for (void* slot : slots) ReleaseRecordSlot(blocks, slot);
+  EXPECT_EQ(BlockCount(blocks), 0u);
+  slots.clear();
+
+  ExpectRecordSlots(blocks, SmallBlocksSlots);
+  for (std::size_t i = 0; i < FirstBlockSlots + 1; ++i) slots.push_back(TakeRecordSlot(blocks));
+  ExpectRecordSlots(blocks, 0);
+  EXPECT_EQ(BlockCount(blocks), 2u);
+  EXPECT_EQ(NewestBlockSlots(blocks), 2 * FirstBlockSlots);
+  for (void* slot : slots) ReleaseRecordSlot(blocks, slot);
+  EXPECT_EQ(BlockCount(blocks), 0u);
+}
+
 TEST(RecordBlocksTest, ReleasedSlotsAreTakenBeforeNewOnes) {
   RecordBlocks blocks{sizeof(Wide)};
   void* keep = TakeRecordSlot(blocks);
