@@ -50,53 +50,52 @@ void Unpoison([[maybe_unused]] void* slot, [[maybe_unused]] std::size_t bytes) {
 #endif
 }
 
+// Makes memory a block of slots slots, the newest of list and of the type.
+RecordBlock* LinkBlock(RecordBlocks& blocks, RecordBlock*& list, void* memory, std::size_t slots,
+                       std::size_t bytes, bool mapped) {
+  auto* block = static_cast<RecordBlock*>(memory);
+  block->Next = list;
+  block->Slots = slots;
+  block->Used = 0;
+  block->Bytes = bytes;
+  block->Mapped = mapped;
+  Poison(FirstSlot(block), slots * blocks.SlotSize);
+  list = block;
+  blocks.Current = block;
+  return block;
+}
+
 // A block for all the records a load expects, in huge pages: it goes with
 // the large blocks, so that the small ones go on doubling from where they
 // stood.
 RecordBlock* ExpectedBlock(RecordBlocks& blocks) {
   const std::size_t bytes = HeaderBytes + blocks.Expected * blocks.SlotSize;
   blocks.Expected = 0;
-  auto* block = static_cast<RecordBlock*>(MapHugePiece(bytes));
-  if (block == nullptr) return nullptr;
-  block->Next = blocks.Large;
-  block->Slots = (HugePiecesBytes(bytes) - HeaderBytes) / blocks.SlotSize;
-  block->Used = 0;
-  block->Bytes = bytes;
-  block->Mapped = true;
-  Poison(FirstSlot(block), block->Slots * blocks.SlotSize);
-  blocks.Large = block;
-  blocks.Current = block;
-  return block;
+  void* memory = MapHugePiece(bytes);
+  if (memory == nullptr) return nullptr;
+  return LinkBlock(blocks, blocks.Large, memory,
+                   (HugePiecesBytes(bytes) - HeaderBytes) / blocks.SlotSize, bytes, true);
 }
 
 RecordBlock* NewBlock(RecordBlocks& blocks) {
   if (blocks.Expected > 0)
     if (RecordBlock* block = ExpectedBlock(blocks)) return block;
-  RecordBlock* block;
   bool large = blocks.Small != nullptr && blocks.Small->Slots == LastSmallBlockSlots;
   std::size_t slots;
   bool mapped = false;
+  void* memory;
   if (large) {
     slots = (LargeBlockBytes - HeaderBytes) / blocks.SlotSize;
-    void* memory = MapHugePiece();
+    memory = MapHugePiece();
     mapped = memory != nullptr;
     if (!mapped) memory = std::malloc(LargeBlockBytes);
-    block = static_cast<RecordBlock*>(memory);
   } else {
     slots = blocks.Small == nullptr ? FirstBlockSlots : 2 * blocks.Small->Slots;
-    block = static_cast<RecordBlock*>(std::malloc(HeaderBytes + slots * blocks.SlotSize));
+    memory = std::malloc(HeaderBytes + slots * blocks.SlotSize);
   }
-  if (block == nullptr) return nullptr;
-  RecordBlock*& list = large ? blocks.Large : blocks.Small;
-  block->Next = list;
-  block->Slots = slots;
-  block->Used = 0;
-  block->Bytes = LargeBlockBytes;
-  block->Mapped = mapped;
-  Poison(FirstSlot(block), slots * blocks.SlotSize);
-  list = block;
-  blocks.Current = block;
-  return block;
+  if (memory == nullptr) return nullptr;
+  return LinkBlock(blocks, large ? blocks.Large : blocks.Small, memory, slots, LargeBlockBytes,
+                   mapped);
 }
 
 bool Holds(RecordBlock* block, std::size_t slotSize, const void* slot) {
