@@ -106,6 +106,9 @@ void AddToWindow(PlayerTrack& track, int ordinal, double value) {
   Replace(track, leaving, value);
 }
 
+// The most lowest differentials the rule uses.
+constexpr int MaxLowestUsed = 10;
+
 // The rule's count of lowest differentials and status for each entry count,
 // worked out once per update.
 struct RuleTable {
@@ -119,28 +122,59 @@ struct RuleTable {
   }
 };
 
-// ApplyHandicapRule on the track's window.
-void ApplyRule(const RuleTable& rule, PlayerTrack& track, GameRec& game) {
+// Up to 16 games' lowest entries, computed together: the sum of each game's
+// lowest n entries is a chain of additions, and one game's chain, division
+// and rounding leave the core idle if the games are taken one at a time.
+// Entry-major, so that the games' sums are added side by side.
+constexpr int Batch = 16;
+struct BatchSums {
+  alignas(32) double Lowest[MaxLowestUsed][Batch] = {};
+  int Used[Batch];
+  GameRec* Game[Batch];
+  int Count = 0;
+};
+
+// ApplyHandicapRule on the track's window, its sum left to FinishBatch. The
+// entries from n on are +0.0: adding them after the lowest n changes no sum
+// (x + 0.0 is x, and a sum begun at +0.0 is never -0.0), so the sum is that
+// of the lowest n, lowest first, as the rule adds them.
+void ApplyRule(const RuleTable& rule, const PlayerTrack& track, GameRec& game, BatchSums& sums) {
   int c = track.Count;
   game.HcpStatus = rule.Status[c];
   int n = rule.Used[c];
   if (n == 0) return;
-  double sum = 0.0;
-  for (int i = 0; i < n; ++i) sum += track.Sorted[i];
-  game.Handicap = RoundedHandicap(sum, n);
+  int k = sums.Count++;
+  for (int i = 0; i < MaxLowestUsed; ++i) sums.Lowest[i][k] = i < n ? track.Sorted[i] : 0.0;
+  sums.Used[k] = n;
+  sums.Game[k] = &game;
+}
+
+// Every column is added, the stale ones past Count included (their finite
+// values from an earlier batch, or zeros): a fixed count of columns lets
+// the additions go two or four to an instruction.
+void FinishBatch(BatchSums& sums) {
+  double sum[Batch] = {};
+  for (int i = 0; i < MaxLowestUsed; ++i)
+    for (int k = 0; k < Batch; ++k) sum[k] += sums.Lowest[i][k];
+  for (int k = 0; k < sums.Count; ++k)
+    sums.Game[k]->Handicap = RoundedHandicap(sum[k], sums.Used[k]);
+  sums.Count = 0;
 }
 }  // namespace
 
 // Each player's track holds its own window; the shared one is not needed.
 // The games are taken in batches: first every game's name slot is asked
-// for, then every game's track, then the games are computed in list order,
-// so that the waits for memory overlap instead of coming one after another.
+// for, then every game's track, so that the waits for memory overlap
+// instead of coming one after another. Then the windows take the games in
+// list order, each game's lowest entries copied out as its window stands
+// (two games of one player in a batch each see their own window), and the
+// batch's handicaps are worked out together.
 void UpdateAllHandicaps([[maybe_unused]] DiffWindow& window) {
   NameTable table;
   std::vector<PlayerTrack> tracks;
   BuildTracks(table, tracks);
   const RuleTable rule;
-  constexpr int Batch = 16;
+  BatchSums sums;
   struct Pending {
     GameRec* Game;
     NameKey Key;
@@ -179,8 +213,9 @@ void UpdateAllHandicaps([[maybe_unused]] DiffWindow& window) {
       } else {
         StartWindow(track, ordinal, value);
       }
-      ApplyRule(rule, track, game);
+      ApplyRule(rule, track, game, sums);
       GamesChanged = true;
     }
+    FinishBatch(sums);
   }
 }
