@@ -144,7 +144,15 @@ void ApplyRule(const RuleTable& rule, const PlayerTrack& track, GameRec& game, B
   int n = rule.Used[c];
   if (n == 0) return;
   int k = sums.Count++;
-  for (int i = 0; i < MaxLowestUsed; ++i) sums.Lowest[i][k] = i < n ? track.Sorted[i] : 0.0;
+  const Pair used = Pair{} + n;
+  for (int i = 0; i < MaxLowestUsed; i += 2) {
+    Pair entries;
+    std::memcpy(&entries, track.Sorted + i, sizeof entries);
+    const Pair index = {static_cast<double>(i), static_cast<double>(i + 1)};
+    entries = index < used ? entries : Pair{};  // no branch on n
+    sums.Lowest[i][k] = entries[0];
+    sums.Lowest[i + 1][k] = entries[1];
+  }
   sums.Used[k] = n;
   sums.Game[k] = &game;
 }
