@@ -11,6 +11,8 @@
 // DiffWindow, whose order among equal values cannot show; which of two
 // equal values leaves the window cannot show either, so the leaving game's
 // entry is found by its value.
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -27,8 +29,8 @@ constexpr double Unused = std::numeric_limits<double>::infinity();
 // differentials, the game with ordinal o at RingSlot(o). From the first
 // uncomputed game on, Sorted holds the window in ascending order, the
 // entries beyond Count at infinity.
-struct PlayerTrack {
-  alignas(16) double Sorted[WindowCapacity];
+struct alignas(32) PlayerTrack {
+  double Sorted[WindowCapacity];
   double Ring[WindowCapacity];
   std::int16_t Count = 0;
   std::int16_t Seen = 0;  // the player's games so far: the latest ordinal
@@ -47,39 +49,6 @@ void BuildTracks(NameTable& table, std::vector<PlayerTrack>& tracks) {
       tracks.emplace_back();
 }
 
-// Two doubles at a time, as every x86-64 holds them in one register.
-using Pair = double __attribute__((vector_size(16)));
-
-// The second of a and the first of b.
-[[gnu::always_inline]] inline Pair Straddle(Pair a, Pair b) {
-  return __builtin_shufflevector(a, b, 1, 2);
-}
-
-// The window gets value in place of leaving (infinity while fewer than 20
-// are held), each at its place in the ascending order. Done the same way
-// whatever the values, without a branch on them and in registers:
-// leaving's entry (the first of its value) is dropped as each entry takes
-// its successor from there on, and value is put in as each entry becomes
-// the larger of its predecessor and the smaller of itself and value.
-[[gnu::always_inline]] inline void Replace(PlayerTrack& track, double leaving, double value) {
-  constexpr int Pairs = WindowCapacity / 2;
-  double* sorted = track.Sorted;
-  Pair entries[Pairs + 1];
-  for (int i = 0; i < Pairs; ++i) std::memcpy(&entries[i], sorted + 2 * i, sizeof(Pair));
-  entries[Pairs] = Pair{} + Unused;
-  const Pair out = Pair{} + leaving, in = Pair{} + value;
-  Pair before = Pair{} - Unused;  // the dropped entries before these
-  for (int i = 0; i < Pairs; ++i) {
-    Pair here = entries[i];
-    Pair dropped = here < out ? here : Straddle(here, entries[i + 1]);
-    Pair least = dropped < in ? dropped : in;
-    Pair predecessor = Straddle(before, dropped);
-    Pair placed = predecessor > least ? predecessor : least;
-    std::memcpy(sorted + 2 * i, &placed, sizeof placed);
-    before = dropped;
-  }
-}
-
 // The player's first uncomputed game has the given ordinal: the window is
 // that game and up to 19 before it, as PreloadWindow and the sort leave it.
 void StartWindow(PlayerTrack& track, int ordinal, double value) {
@@ -92,32 +61,23 @@ void StartWindow(PlayerTrack& track, int ordinal, double value) {
   track.Active = true;
 }
 
-// The next game, as AddDifferential adds it: with 20 entries held, the
-// oldest game's entry leaves, whatever its value. The oldest game's ordinal
-// is 20 below the new one's, so the new game takes its ring slot.
-void AddToWindow(PlayerTrack& track, int ordinal, double value) {
-  double& slot = track.Ring[RingSlot(ordinal)];
-  double leaving = Unused;
-  if (track.Count == WindowCapacity)
-    leaving = slot;
-  else
-    ++track.Count;
-  slot = value;
-  Replace(track, leaving, value);
-}
-
-// The most lowest differentials the rule uses.
+// The most lowest differentials the rule uses, and as many entries as
+// copy out in whole registers of four.
 constexpr int MaxLowestUsed = 10;
+constexpr int LowestHeld = 12;
 
 // The rule's count of lowest differentials and status for each entry count,
-// worked out once per update.
+// worked out once per update, and for each count a mask that keeps the
+// lowest used entries and clears the others to +0.0.
 struct RuleTable {
   std::int8_t Used[WindowCapacity + 1];
   std::uint8_t Status[WindowCapacity + 1];
+  alignas(32) std::uint64_t Keep[WindowCapacity + 1][LowestHeld];
   RuleTable() {
     for (int c = 0; c <= WindowCapacity; ++c) {
       Used[c] = static_cast<std::int8_t>(LowestUsed(c));
       Status[c] = StatusFor(c);
+      for (int i = 0; i < LowestHeld; ++i) Keep[c][i] = i < Used[c] ? ~std::uint64_t{0} : 0;
     }
   }
 };
@@ -125,63 +85,153 @@ struct RuleTable {
 // Up to 16 games' lowest entries, computed together: the sum of each game's
 // lowest n entries is a chain of additions, and one game's chain, division
 // and rounding leave the core idle if the games are taken one at a time.
-// Entry-major, so that the games' sums are added side by side.
 constexpr int Batch = 16;
 struct BatchSums {
-  alignas(32) double Lowest[MaxLowestUsed][Batch] = {};
+  alignas(32) double Lowest[Batch][LowestHeld];
   int Used[Batch];
   GameRec* Game[Batch];
   int Count = 0;
 };
 
+// The window's two steps, made two doubles to a register (as every x86-64
+// has them) in TwoLanes and four in FourLanes:
+//
+// Replace: the window gets value in place of leaving (infinity while fewer
+// than 20 are held), each at its place in the ascending order. Done the same
+// way whatever the values, without a branch on them and in registers:
+// leaving's entry (the first of its value) is dropped as each entry takes
+// its successor from there on, and value is put in as each entry becomes
+// the larger of its predecessor and the smaller of itself and value.
+//
+// Capture: the lowest entries into lowest, through the count's mask.
+struct TwoLanes {
+  using Pair = double __attribute__((vector_size(16)));
+  using PairBits = std::uint64_t __attribute__((vector_size(16)));
+
+  // The second of a and the first of b.
+  [[gnu::always_inline]] static Pair Straddle(Pair a, Pair b) {
+    return __builtin_shufflevector(a, b, 1, 2);
+  }
+
+  [[gnu::always_inline]] static void Replace(PlayerTrack& track, double leaving, double value) {
+    constexpr int Pairs = WindowCapacity / 2;
+    double* sorted = track.Sorted;
+    Pair entries[Pairs + 1];
+    for (int i = 0; i < Pairs; ++i) std::memcpy(&entries[i], sorted + 2 * i, sizeof(Pair));
+    entries[Pairs] = Pair{Unused, Unused};
+    const Pair out = {leaving, leaving}, in = {value, value};
+    Pair before = {-Unused, -Unused};  // the dropped entries before these
+    for (int i = 0; i < Pairs; ++i) {
+      Pair here = entries[i];
+      Pair dropped = here < out ? here : Straddle(here, entries[i + 1]);
+      Pair least = dropped < in ? dropped : in;
+      Pair predecessor = Straddle(before, dropped);
+      Pair placed = predecessor > least ? predecessor : least;
+      std::memcpy(sorted + 2 * i, &placed, sizeof placed);
+      before = dropped;
+    }
+  }
+
+  [[gnu::always_inline]] static void Capture(const PlayerTrack& track, const std::uint64_t* keep,
+                                             double* lowest) {
+    for (int i = 0; i < MaxLowestUsed; i += 2) {
+      PairBits entries, mask;
+      std::memcpy(&entries, track.Sorted + i, sizeof entries);
+      std::memcpy(&mask, keep + i, sizeof mask);
+      entries &= mask;
+      std::memcpy(lowest + i, &entries, sizeof entries);
+    }
+  }
+};
+
+// With AVX2. Not inlined by force, which would fail where the template is
+// made without AVX2: the compiler inlines them into the walk made with it,
+// their one caller.
+struct FourLanes {
+  [[gnu::target("avx2")]] static void Replace(PlayerTrack& track, double leaving, double value) {
+    constexpr int Quads = WindowCapacity / 4;
+    double* sorted = track.Sorted;
+    __m256d entries[Quads + 1];
+    for (int i = 0; i < Quads; ++i) entries[i] = _mm256_load_pd(sorted + 4 * i);
+    entries[Quads] = _mm256_set1_pd(Unused);
+    const __m256d out = _mm256_set1_pd(leaving), in = _mm256_set1_pd(value);
+    __m256d before = _mm256_set1_pd(-Unused);
+    for (int i = 0; i < Quads; ++i) {
+      __m256d here = entries[i];
+      // The last three of here and the first of the next.
+      __m256d across = _mm256_permute2f128_pd(here, entries[i + 1], 0x21);
+      __m256d successor = _mm256_shuffle_pd(here, across, 0b0101);
+      __m256d dropped = _mm256_blendv_pd(successor, here, _mm256_cmp_pd(here, out, _CMP_LT_OQ));
+      __m256d least = _mm256_min_pd(dropped, in);
+      // The last of before and the first three of dropped.
+      across = _mm256_permute2f128_pd(before, dropped, 0x21);
+      __m256d predecessor = _mm256_shuffle_pd(across, dropped, 0b0101);
+      _mm256_store_pd(sorted + 4 * i, _mm256_max_pd(predecessor, least));
+      before = dropped;
+    }
+  }
+
+  [[gnu::target("avx2")]] static void Capture(const PlayerTrack& track, const std::uint64_t* keep,
+                                              double* lowest) {
+    for (int i = 0; i < LowestHeld; i += 4) {
+      __m256d mask = _mm256_castsi256_pd(
+          _mm256_load_si256(reinterpret_cast<const __m256i*>(keep + i)));
+      _mm256_store_pd(lowest + i, _mm256_and_pd(_mm256_load_pd(track.Sorted + i), mask));
+    }
+  }
+};
+
+// The next game, as AddDifferential adds it: with 20 entries held, the
+// oldest game's entry leaves, whatever its value. The oldest game's ordinal
+// is 20 below the new one's, so the new game takes its ring slot.
+template <typename Lanes>
+[[gnu::always_inline]] inline void AddToWindow(PlayerTrack& track, int ordinal, double value) {
+  double& slot = track.Ring[RingSlot(ordinal)];
+  double leaving = Unused;
+  if (track.Count == WindowCapacity)
+    leaving = slot;
+  else
+    ++track.Count;
+  slot = value;
+  Lanes::Replace(track, leaving, value);
+}
+
 // ApplyHandicapRule on the track's window, its sum left to FinishBatch. The
 // entries from n on are +0.0: adding them after the lowest n changes no sum
 // (x + 0.0 is x, and a sum begun at +0.0 is never -0.0), so the sum is that
 // of the lowest n, lowest first, as the rule adds them.
-void ApplyRule(const RuleTable& rule, const PlayerTrack& track, GameRec& game, BatchSums& sums) {
+template <typename Lanes>
+[[gnu::always_inline]] inline void ApplyRule(const RuleTable& rule, const PlayerTrack& track,
+                                             GameRec& game, BatchSums& sums) {
   int c = track.Count;
   game.HcpStatus = rule.Status[c];
   int n = rule.Used[c];
   if (n == 0) return;
   int k = sums.Count++;
-  const Pair used = Pair{} + n;
-  for (int i = 0; i < MaxLowestUsed; i += 2) {
-    Pair entries;
-    std::memcpy(&entries, track.Sorted + i, sizeof entries);
-    const Pair index = {static_cast<double>(i), static_cast<double>(i + 1)};
-    entries = index < used ? entries : Pair{};  // no branch on n
-    sums.Lowest[i][k] = entries[0];
-    sums.Lowest[i + 1][k] = entries[1];
-  }
+  Lanes::Capture(track, rule.Keep[c], sums.Lowest[k]);
   sums.Used[k] = n;
   sums.Game[k] = &game;
 }
 
-// Every column is added, the stale ones past Count included (their finite
-// values from an earlier batch, or zeros): a fixed count of columns lets
-// the additions go two or four to an instruction.
-void FinishBatch(BatchSums& sums) {
-  double sum[Batch] = {};
-  for (int i = 0; i < MaxLowestUsed; ++i)
-    for (int k = 0; k < Batch; ++k) sum[k] += sums.Lowest[i][k];
-  for (int k = 0; k < sums.Count; ++k)
-    sums.Game[k]->Handicap = RoundedHandicap(sum[k], sums.Used[k]);
+// The games' chains are independent, so the core runs them side by side.
+[[gnu::always_inline]] inline void FinishBatch(BatchSums& sums) {
+  for (int k = 0; k < sums.Count; ++k) {
+    double sum = 0.0;
+    for (int i = 0; i < MaxLowestUsed; ++i) sum += sums.Lowest[k][i];
+    sums.Game[k]->Handicap = RoundedHandicap(sum, sums.Used[k]);
+  }
   sums.Count = 0;
 }
-}  // namespace
 
-// Each player's track holds its own window; the shared one is not needed.
 // The games are taken in batches: first every game's name slot is asked
 // for, then every game's track, so that the waits for memory overlap
 // instead of coming one after another. Then the windows take the games in
 // list order, each game's lowest entries copied out as its window stands
 // (two games of one player in a batch each see their own window), and the
 // batch's handicaps are worked out together.
-void UpdateAllHandicaps([[maybe_unused]] DiffWindow& window) {
-  NameTable table;
-  std::vector<PlayerTrack> tracks;
-  BuildTracks(table, tracks);
-  const RuleTable rule;
+template <typename Lanes>
+[[gnu::always_inline]] inline void Walk(const NameTable& table, std::vector<PlayerTrack>& tracks,
+                                        const RuleTable& rule) {
   BatchSums sums;
   struct Pending {
     GameRec* Game;
@@ -214,16 +264,45 @@ void UpdateAllHandicaps([[maybe_unused]] DiffWindow& window) {
       int ordinal = ++track.Seen;
       double value = Real48ToDouble(game.Differential);
       if (track.Active) {
-        AddToWindow(track, ordinal, value);
+        AddToWindow<Lanes>(track, ordinal, value);
       } else if (game.HcpStatus != HcpNotComputed) {
         track.Ring[RingSlot(ordinal)] = value;
         continue;
       } else {
         StartWindow(track, ordinal, value);
       }
-      ApplyRule(rule, track, game, sums);
+      ApplyRule<Lanes>(rule, track, game, sums);
       GamesChanged = true;
     }
     FinishBatch(sums);
   }
+}
+
+void WalkTwoLanes(const NameTable& table, std::vector<PlayerTrack>& tracks, const RuleTable& rule) {
+  Walk<TwoLanes>(table, tracks, rule);
+}
+
+[[gnu::target("avx2")]] void WalkFourLanes(const NameTable& table,
+                                            std::vector<PlayerTrack>& tracks,
+                                            const RuleTable& rule) {
+  Walk<FourLanes>(table, tracks, rule);
+}
+}  // namespace
+
+bool ProcessorHasFourLanes() { return __builtin_cpu_supports("avx2"); }
+
+// Each player's track holds its own window; the shared one is not needed.
+void UpdateAllHandicaps([[maybe_unused]] DiffWindow& window, UpdateLanes lanes) {
+  NameTable table;
+  std::vector<PlayerTrack> tracks;
+  BuildTracks(table, tracks);
+  const RuleTable rule;
+  if (lanes == UpdateLanes::Four)
+    WalkFourLanes(table, tracks, rule);
+  else
+    WalkTwoLanes(table, tracks, rule);
+}
+
+void UpdateAllHandicaps(DiffWindow& window) {
+  UpdateAllHandicaps(window, ProcessorHasFourLanes() ? UpdateLanes::Four : UpdateLanes::Two);
 }

@@ -47,3 +47,11 @@ bool UpdatePlayerByNumber(DiffWindow& window, std::int32_t number);
 // The same results, game by game, as UpdatePlayerHandicaps for each player in
 // PlayerList order, in one walk of GameList (see all_players.cpp).
 void UpdateAllHandicaps(DiffWindow& window);
+
+// The walk is made twice: with two doubles to a register, as every x86-64
+// has them, and with AVX2's four. UpdateAllHandicaps takes four when the
+// processor has them; each can be asked for here.
+enum class UpdateLanes { Two, Four };
+bool ProcessorHasFourLanes();
+// REQUIRES: lanes is Two, or ProcessorHasFourLanes().
+void UpdateAllHandicaps(DiffWindow& window, UpdateLanes lanes);

@@ -1,0 +1,121 @@
+// Both walks of the update of all players, two doubles to a register and
+// four, give what updating each player in turn gives: with handicaps beyond
+// 16 bits, windows of equal entries, runs of one player's games, and a
+// window whose handicap depends on the order its lowest entries are added
+// in.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "handicap/handicap_rule.h"
+#include "store/lists.h"
+#include "support/fixture.h"
+
+namespace {
+struct AllPlayersLanesTest : ConsoleTest, ::testing::WithParamInterface<UpdateLanes> {};
+
+using GameState = std::tuple<int, int>;  // HcpStatus, Handicap
+
+// Differentials drawn to every bit a Real48 holds; some drawn from a few
+// values, so that windows hold equal entries; a few so large that the
+// handicap is held at a 16-bit limit. One player has about half the games,
+// so that batches hold runs of one player's games.
+double DrawDifferential(std::mt19937& rng) {
+  switch (rng() % 20) {
+    case 0: return (rng() % 2 ? 1 : -1) * (34000.0 + rng() % 2000);
+    case 1: case 2: case 3: return static_cast<int>(rng() % 4) * 2.5;
+    default: return std::uniform_real_distribution<double>(-8.0, 40.0)(rng);
+  }
+}
+
+void BuildLists(unsigned seed) {
+  InitState();
+  std::mt19937 rng(seed);
+  const char* firsts[] = {"Ann", "Bob", "Cy", "Dee", "Eve", "Flo"};
+  int players = 1 + static_cast<int>(rng() % 6);
+  for (int i = 0; i < players; ++i) AddTestPlayer(firsts[i], "Lee");
+  int games = static_cast<int>(rng() % 300);
+  int computedUntil = static_cast<int>(1990 + rng() % 4);
+  for (int i = 0; i < games; ++i) {
+    const char* first = rng() % 2 ? firsts[0] : firsts[rng() % std::size(firsts)];
+    int year = static_cast<int>(1990 + rng() % 6);
+    int status = year < computedUntil ? static_cast<int>(1 + rng() % 3) : 0;
+    AddTestGame(first, "Lee", "Oak", static_cast<int>(rng() % 12 + 1),
+                static_cast<int>(rng() % 28 + 1), year, 80, DrawDifferential(rng), status, 11);
+  }
+}
+
+std::vector<GameState> Snapshot() {
+  std::vector<GameState> out;
+  for (GameRec* g = GameList.Next; g != &GameList; g = g->Next) out.emplace_back(g->HcpStatus, g->Handicap);
+  return out;
+}
+
+TEST_P(AllPlayersLanesTest, SameAsEachPlayerInTurn) {
+  if (GetParam() == UpdateLanes::Four && !ProcessorHasFourLanes())
+    GTEST_SKIP() << "the processor has no AVX2";
+  int held = 0, computed = 0;
+  for (unsigned seed = 1; seed <= 200; ++seed) {
+    SCOPED_TRACE(seed);
+    BuildLists(seed);
+    UpdateAllHandicaps(HandicapWindow, GetParam());
+    std::vector<GameState> together = Snapshot();
+    bool togetherChanged = GamesChanged;
+
+    BuildLists(seed);
+    for (PlayerRec* p = PlayerList.Next; p != &PlayerList; p = p->Next)
+      UpdatePlayerHandicaps(HandicapWindow, *p);
+    ASSERT_EQ(together, Snapshot());
+    ASSERT_EQ(togetherChanged, GamesChanged);
+    for (const auto& [status, handicap] : together) {
+      computed += status >= HcpFromFewer;
+      held += status >= HcpFromFewer && (handicap == INT16_MAX || handicap == INT16_MIN);
+    }
+  }
+  EXPECT_GT(computed, 10000);  // the lists do give handicaps
+  EXPECT_GT(held, 100);
+}
+
+// Differentials whose sum, lowest first, gives 14 and, highest first, 15: a
+// sum of values far apart in size loses the small ones' low bits, and this
+// one lies within a bit of a half. Ann's 20th game uses these ten, the
+// lowest of its window; the games come in another order than by value.
+TEST_P(AllPlayersLanesTest, SumsTheLowestEntriesLowestFirst) {
+  if (GetParam() == UpdateLanes::Four && !ProcessorHasFourLanes())
+    GTEST_SKIP() << "the processor has no AVX2";
+  const std::vector<double> lowest = {
+      7.777390384444693e-05, 8.970675475850065e-05, 0.00016228101744242274,
+      0.0003418085148023664, 20.973364750330802,    22.972288581018802,
+      23.59987647194066,     24.030408796214033,    28.716220241505653,
+      30.748836255603237};
+  double ascending = 0.0, descending = 0.0;
+  for (double d : lowest) ascending += d;
+  for (auto d = lowest.rbegin(); d != lowest.rend(); ++d) descending += *d;
+  ASSERT_NE(RoundedHandicap(ascending, 10), RoundedHandicap(descending, 10));
+
+  auto build = [&] {
+    InitState();
+    AddTestPlayer("Ann", "Lee");
+    for (int i = 0; i < 20; ++i) {
+      double differential = i % 2 ? lowest[static_cast<std::size_t>(9 - i / 2)] : 40.0 + i;
+      AddTestGame("Ann", "Lee", "Oak", 6, 1, 1950 + i, 80, differential);
+    }
+  };
+  build();
+  UpdateAllHandicaps(HandicapWindow, GetParam());
+  std::vector<GameState> together = Snapshot();
+  build();
+  UpdatePlayerHandicaps(HandicapWindow, *PlayerList.Next);
+  EXPECT_EQ(together, Snapshot());
+  EXPECT_EQ(together.back(), GameState(HcpFromTwenty, RoundedHandicap(ascending, 10)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lanes, AllPlayersLanesTest,
+                         ::testing::Values(UpdateLanes::Two, UpdateLanes::Four),
+                         [](const auto& info) {
+                           return std::string(info.param == UpdateLanes::Two ? "Two" : "Four");
+                         });
+}  // namespace
