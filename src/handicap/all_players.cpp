@@ -44,7 +44,7 @@ void BuildTracks(NameTable& table, std::vector<PlayerTrack>& tracks) {
   ResetNameTable(table, PlayerCount);
   tracks.reserve(static_cast<std::size_t>(PlayerCount));
   for (PlayerRec* player = PlayerList.Next; player != &PlayerList; player = player->Next)
-    if (AddName(table, MakeNameKey(player->FirstName, player->LastName),
+    if (AddName(table, NameKeyOf(*player),
                 static_cast<int>(tracks.size())))
       tracks.emplace_back();
 }
@@ -245,7 +245,7 @@ template <typename Lanes>
     for (; count < Batch && next != &GameList; ++count, next = next->Next) {
       Pending& p = pending[count];
       p.Game = next;
-      p.Key = MakeNameKey(next->FirstName, next->LastName);
+      p.Key = NameKeyOf(*next);
       p.Hash = NameHash(p.Key);
       __builtin_prefetch(FirstSlotOf(table, p.Hash));
     }

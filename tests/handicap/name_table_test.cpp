@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 Name12 WithJunk(std::string_view text, char junk) {
   Name12 name = MakeName(text);
@@ -53,6 +56,45 @@ TEST(NameTable, HoldsManyKeys) {
   for (int i = 0; i < 1000; ++i)
     ASSERT_EQ(FindName(table, MakeNameKey(MakeName(std::to_string(i)), MakeName("Lee"))), i);
   EXPECT_EQ(FindName(table, MakeNameKey(MakeName("1000"), MakeName("Lee"))), -1);
+}
+
+// Keys whose home bucket is the first, more than a bucket holds: the
+// later ones go on to the next bucket, and a search for an absent key with
+// that home passes the full bucket too.
+TEST(NameTable, KeysBeyondAFullBucketAreFound) {
+  NameTable table;
+  ResetNameTable(table, 12);
+  std::vector<NameKey> home;  // ten keys in the first bucket, and one more not added
+  for (int i = 0; home.size() < 11; ++i) {
+    NameKey key = MakeNameKey(MakeName("P" + std::to_string(i)), MakeName("Lee"));
+    if (FirstSlotOf(table, NameHash(key)) == table.Buckets.data()) home.push_back(key);
+  }
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(AddName(table, home[static_cast<std::size_t>(i)], i));
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(FindName(table, home[static_cast<std::size_t>(i)]), i);
+  EXPECT_EQ(FindName(table, home[10]), -1);
+}
+
+// A record's key, read in place with the bytes after each name, is the key
+// of its two names: junk within a name's 12 bytes, a length byte above 12
+// and whatever follows the name do not count.
+TEST(NameTable, KeyOfARecordIsTheKeyOfItsNames) {
+  GameRec game;
+  game.FirstName = WithJunk("Ann", 'x');
+  game.LastName = WithJunk("Lee", 'y');
+  game.CourseName = WithJunk("Oak", 'z');
+  EXPECT_EQ(NameKeyOf(game), MakeNameKey(MakeName("Ann"), MakeName("Lee")));
+  game.FirstName = MakeName("Maximiliaans");
+  game.LastName = MakeName("Fotheringham");
+  game.FirstName.Len = 13;
+  game.LastName.Len = 255;
+  game.CourseName.Len = 200;
+  EXPECT_EQ(NameKeyOf(game), MakeNameKey(MakeName("Maximiliaans"), MakeName("Fotheringham")));
+  PlayerRec player;
+  player.FirstName = WithJunk("Bo", 'q');
+  player.LastName = MakeName("Featherstone");
+  player.Spare[0] = 7;
+  EXPECT_EQ(NameKeyOf(player), MakeNameKey(MakeName("Bo"), MakeName("Featherstone")));
+  EXPECT_FALSE(NameKeyOf(player) == MakeNameKey(MakeName("Bo"), MakeName("Featherston")));
 }
 
 // A length byte above 12 reads as 12, as GameOfPlayer reads it.
