@@ -85,13 +85,18 @@ struct RuleTable {
 // Up to 16 games' lowest entries, computed together: the sum of each game's
 // lowest n entries is a chain of additions, and one game's chain, division
 // and rounding leave the core idle if the games are taken one at a time.
+// The rows from Count on are worked out with the others, two or four games
+// to a register, and dropped: they hold zeros or an earlier batch's values.
 constexpr int Batch = 16;
 struct BatchSums {
-  alignas(32) double Lowest[Batch][LowestHeld];
-  int Used[Batch];
+  alignas(32) double Lowest[Batch][LowestHeld] = {};
+  alignas(16) std::int32_t Used[Batch];
   GameRec* Game[Batch];
   int Count = 0;
+  BatchSums() { std::fill(std::begin(Used), std::end(Used), 1); }
 };
+
+constexpr double Factor = Real48ToDouble(HandicapFactor);
 
 // The window's two steps, made two doubles to a register (as every x86-64
 // has them) in TwoLanes and four in FourLanes:
@@ -104,6 +109,9 @@ struct BatchSums {
 // the larger of its predecessor and the smaller of itself and value.
 //
 // Capture: the lowest entries into lowest, through the count's mask.
+//
+// Handicaps: RoundedHandicap of each game's sum, the sums added entry by
+// entry from the lowest, for all the batch's games side by side.
 struct TwoLanes {
   using Pair = double __attribute__((vector_size(16)));
   using PairBits = std::uint64_t __attribute__((vector_size(16)));
@@ -142,6 +150,36 @@ struct TwoLanes {
       std::memcpy(lowest + i, &entries, sizeof entries);
     }
   }
+
+  [[gnu::always_inline]] static void Handicaps(BatchSums& sums) {
+    for (int k = 0; k < sums.Count; k += 2) {
+      const double* first = sums.Lowest[k];
+      const double* second = sums.Lowest[k + 1];
+      __m128d sum = _mm_setzero_pd();
+      for (int i = 0; i < MaxLowestUsed; i += 2) {
+        const __m128d a = _mm_load_pd(first + i), b = _mm_load_pd(second + i);
+        sum = _mm_add_pd(sum, _mm_unpacklo_pd(a, b));
+        sum = _mm_add_pd(sum, _mm_unpackhi_pd(a, b));
+      }
+      const __m128d used =
+          _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sums.Used + k)));
+      const __m128d product = _mm_mul_pd(_mm_div_pd(sum, used), _mm_set1_pd(Factor));
+      const __m128d whole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(product));
+      const __m128d fraction = _mm_sub_pd(product, whole), one = _mm_set1_pd(1.0);
+      __m128d rounded =
+          _mm_sub_pd(_mm_add_pd(whole, _mm_and_pd(_mm_cmpge_pd(fraction, _mm_set1_pd(0.5)), one)),
+                     _mm_and_pd(_mm_cmple_pd(fraction, _mm_set1_pd(-0.5)), one));
+      const __m128d low = _mm_cmpngt_pd(product, _mm_set1_pd(INT16_MIN - 0.5));
+      rounded = _mm_or_pd(_mm_and_pd(low, _mm_set1_pd(INT16_MIN)), _mm_andnot_pd(low, rounded));
+      const __m128d high = _mm_cmpnlt_pd(product, _mm_set1_pd(INT16_MAX + 0.5));
+      rounded = _mm_or_pd(_mm_and_pd(high, _mm_set1_pd(INT16_MAX)), _mm_andnot_pd(high, rounded));
+      alignas(16) std::int32_t handicaps[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(handicaps), _mm_cvttpd_epi32(rounded));
+      for (int j = 0; j < 2 && k + j < sums.Count; ++j)
+        sums.Game[k + j]->Handicap = static_cast<std::int16_t>(handicaps[j]);
+    }
+    sums.Count = 0;
+  }
 };
 
 // With AVX2. Not inlined by force, which would fail where the template is
@@ -179,6 +217,48 @@ struct FourLanes {
       _mm256_store_pd(lowest + i, _mm256_and_pd(_mm256_load_pd(track.Sorted + i), mask));
     }
   }
+
+  [[gnu::target("avx2")]] static void Handicaps(BatchSums& sums) {
+    for (int k = 0; k < sums.Count; k += 4) {
+      // Each register's worth of four games' entries turned to be entry by
+      // entry, then added from the lowest.
+      __m256d sum = _mm256_setzero_pd();
+      for (int i = 0; i < LowestHeld; i += 4) {
+        const __m256d a = _mm256_load_pd(sums.Lowest[k] + i);
+        const __m256d b = _mm256_load_pd(sums.Lowest[k + 1] + i);
+        const __m256d c = _mm256_load_pd(sums.Lowest[k + 2] + i);
+        const __m256d d = _mm256_load_pd(sums.Lowest[k + 3] + i);
+        const __m256d even = _mm256_unpacklo_pd(a, b), odd = _mm256_unpackhi_pd(a, b);
+        const __m256d evenNext = _mm256_unpacklo_pd(c, d), oddNext = _mm256_unpackhi_pd(c, d);
+        sum = _mm256_add_pd(sum, _mm256_permute2f128_pd(even, evenNext, 0x20));
+        sum = _mm256_add_pd(sum, _mm256_permute2f128_pd(odd, oddNext, 0x20));
+        if (i + 2 < MaxLowestUsed) {
+          sum = _mm256_add_pd(sum, _mm256_permute2f128_pd(even, evenNext, 0x31));
+          sum = _mm256_add_pd(sum, _mm256_permute2f128_pd(odd, oddNext, 0x31));
+        }
+      }
+      const __m256d used =
+          _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(sums.Used + k)));
+      const __m256d product = _mm256_mul_pd(_mm256_div_pd(sum, used), _mm256_set1_pd(Factor));
+      const __m256d whole = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(product));
+      const __m256d fraction = _mm256_sub_pd(product, whole), one = _mm256_set1_pd(1.0);
+      const __m256d up = _mm256_cmp_pd(fraction, _mm256_set1_pd(0.5), _CMP_GE_OQ);
+      const __m256d down = _mm256_cmp_pd(fraction, _mm256_set1_pd(-0.5), _CMP_LE_OQ);
+      __m256d rounded = _mm256_sub_pd(_mm256_add_pd(whole, _mm256_and_pd(up, one)),
+                                      _mm256_and_pd(down, one));
+      rounded = _mm256_blendv_pd(
+          rounded, _mm256_set1_pd(INT16_MIN),
+          _mm256_cmp_pd(product, _mm256_set1_pd(INT16_MIN - 0.5), _CMP_NGT_UQ));
+      rounded = _mm256_blendv_pd(
+          rounded, _mm256_set1_pd(INT16_MAX),
+          _mm256_cmp_pd(product, _mm256_set1_pd(INT16_MAX + 0.5), _CMP_NLT_UQ));
+      alignas(16) std::int32_t handicaps[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(handicaps), _mm256_cvttpd_epi32(rounded));
+      for (int j = 0; j < 4 && k + j < sums.Count; ++j)
+        sums.Game[k + j]->Handicap = static_cast<std::int16_t>(handicaps[j]);
+    }
+    sums.Count = 0;
+  }
 };
 
 // The next game, as AddDifferential adds it: with 20 entries held, the
@@ -196,7 +276,7 @@ template <typename Lanes>
   Lanes::Replace(track, leaving, value);
 }
 
-// ApplyHandicapRule on the track's window, its sum left to FinishBatch. The
+// ApplyHandicapRule on the track's window, its handicap left to Handicaps. The
 // entries from n on are +0.0: adding them after the lowest n changes no sum
 // (x + 0.0 is x, and a sum begun at +0.0 is never -0.0), so the sum is that
 // of the lowest n, lowest first, as the rule adds them.
@@ -211,16 +291,6 @@ template <typename Lanes>
   Lanes::Capture(track, rule.Keep[c], sums.Lowest[k]);
   sums.Used[k] = n;
   sums.Game[k] = &game;
-}
-
-// The games' chains are independent, so the core runs them side by side.
-[[gnu::always_inline]] inline void FinishBatch(BatchSums& sums) {
-  for (int k = 0; k < sums.Count; ++k) {
-    double sum = 0.0;
-    for (int i = 0; i < MaxLowestUsed; ++i) sum += sums.Lowest[k][i];
-    sums.Game[k]->Handicap = RoundedHandicap(sum, sums.Used[k]);
-  }
-  sums.Count = 0;
 }
 
 // The games are taken in batches: first every game's name slot is asked
@@ -274,7 +344,7 @@ template <typename Lanes>
       ApplyRule<Lanes>(rule, track, game, sums);
       GamesChanged = true;
     }
-    FinishBatch(sums);
+    Lanes::Handicaps(sums);
   }
 }
 

@@ -1,8 +1,8 @@
 // Both walks of the update of all players, two doubles to a register and
 // four, give what updating each player in turn gives: with handicaps beyond
-// 16 bits, windows of equal entries, runs of one player's games, and a
-// window whose handicap depends on the order its lowest entries are added
-// in.
+// 16 bits, windows of equal entries, runs of one player's games, a window
+// whose handicap depends on the order its lowest entries are added in, and
+// handicaps exactly between two whole numbers or at a limit.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -20,12 +20,14 @@ struct AllPlayersLanesTest : ConsoleTest, ::testing::WithParamInterface<UpdateLa
 using GameState = std::tuple<int, int>;  // HcpStatus, Handicap
 
 // Differentials drawn to every bit a Real48 holds; some drawn from a few
-// values, so that windows hold equal entries; a few so large that the
-// handicap is held at a 16-bit limit. One player has about half the games,
-// so that batches hold runs of one player's games.
-double DrawDifferential(std::mt19937& rng) {
+// values, so that windows hold equal entries; a few so low that the
+// handicap is held at INT16_MIN, and all of Flo's so high that hers are
+// held at INT16_MAX or just below it. Ann has about half the games, so that
+// batches hold runs of one player's games.
+double DrawDifferential(std::mt19937& rng, const char* first) {
+  if (first[0] == 'F') return 34000.0 + rng() % 2000;
   switch (rng() % 20) {
-    case 0: return (rng() % 2 ? 1 : -1) * (34000.0 + rng() % 2000);
+    case 0: return -34000.0 - rng() % 2000;
     case 1: case 2: case 3: return static_cast<int>(rng() % 4) * 2.5;
     default: return std::uniform_real_distribution<double>(-8.0, 40.0)(rng);
   }
@@ -44,7 +46,8 @@ void BuildLists(unsigned seed) {
     int year = static_cast<int>(1990 + rng() % 6);
     int status = year < computedUntil ? static_cast<int>(1 + rng() % 3) : 0;
     AddTestGame(first, "Lee", "Oak", static_cast<int>(rng() % 12 + 1),
-                static_cast<int>(rng() % 28 + 1), year, 80, DrawDifferential(rng), status, 11);
+                static_cast<int>(rng() % 28 + 1), year, 80, DrawDifferential(rng, first), status,
+                11);
   }
 }
 
@@ -57,7 +60,7 @@ std::vector<GameState> Snapshot() {
 TEST_P(AllPlayersLanesTest, SameAsEachPlayerInTurn) {
   if (GetParam() == UpdateLanes::Four && !ProcessorHasFourLanes())
     GTEST_SKIP() << "the processor has no AVX2";
-  int held = 0, computed = 0;
+  int computed = 0, heldHigh = 0, heldLow = 0;
   for (unsigned seed = 1; seed <= 200; ++seed) {
     SCOPED_TRACE(seed);
     BuildLists(seed);
@@ -71,12 +74,15 @@ TEST_P(AllPlayersLanesTest, SameAsEachPlayerInTurn) {
     ASSERT_EQ(together, Snapshot());
     ASSERT_EQ(togetherChanged, GamesChanged);
     for (const auto& [status, handicap] : together) {
-      computed += status >= HcpFromFewer;
-      held += status >= HcpFromFewer && (handicap == INT16_MAX || handicap == INT16_MIN);
+      if (status < HcpFromFewer) continue;
+      ++computed;
+      heldHigh += handicap == INT16_MAX;
+      heldLow += handicap == INT16_MIN;
     }
   }
   EXPECT_GT(computed, 10000);  // the lists do give handicaps
-  EXPECT_GT(held, 100);
+  EXPECT_GT(heldHigh, 50);
+  EXPECT_GT(heldLow, 50);
 }
 
 // Differentials whose sum, lowest first, gives 14 and, highest first, 15: a
@@ -111,6 +117,45 @@ TEST_P(AllPlayersLanesTest, SumsTheLowestEntriesLowestFirst) {
   UpdatePlayerHandicaps(HandicapWindow, *PlayerList.Next);
   EXPECT_EQ(together, Snapshot());
   EXPECT_EQ(together.back(), GameState(HcpFromTwenty, RoundedHandicap(ascending, 10)));
+}
+
+// Two lowest differentials (of seven games: the rule averages two) whose
+// mean times the factor is exactly a half, or at a 16-bit limit's half or
+// just beyond it: a half goes away from zero, and the limits hold.
+TEST_P(AllPlayersLanesTest, HandicapsAtHalvesAndAtTheLimits) {
+  if (GetParam() == UpdateLanes::Four && !ProcessorHasFourLanes())
+    GTEST_SKIP() << "the processor has no AVX2";
+  struct Case {
+    double Lowest[2];
+    double Others;  // the other five are this and above
+    double Product;
+    int Handicap;
+  };
+  const Case cases[] = {
+      {{3.552713678800501e-14, 42.70833333337214}, 50.0, 20.5, 21},
+      {{-15.625000000014552, 3.410605131648481e-13}, 1.0, -7.5, -8},
+      {{-5.7116267271339893e-08, 68265.62500011921}, 70000.0, 32767.500000000004, INT16_MAX},
+      {{-68267.70833337307, -2.2351741790771484e-08}, 1.0, -32768.5, INT16_MIN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Handicap);
+    ASSERT_EQ((0.0 + c.Lowest[0] + c.Lowest[1]) / 2 * Real48ToDouble(HandicapFactor), c.Product);
+    auto build = [&] {
+      InitState();
+      AddTestPlayer("Ann", "Lee");
+      const double differentials[] = {c.Others,     c.Lowest[1], c.Others + 1, c.Others + 2,
+                                      c.Lowest[0], c.Others + 3, c.Others + 4};
+      for (int i = 0; i < 7; ++i)
+        AddTestGame("Ann", "Lee", "Oak", 6, 1, 1950 + i, 80, differentials[i]);
+    };
+    build();
+    UpdateAllHandicaps(HandicapWindow, GetParam());
+    std::vector<GameState> together = Snapshot();
+    build();
+    UpdatePlayerHandicaps(HandicapWindow, *PlayerList.Next);
+    EXPECT_EQ(together, Snapshot());
+    EXPECT_EQ(together.back(), GameState(HcpFromFewer, c.Handicap));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lanes, AllPlayersLanesTest,
