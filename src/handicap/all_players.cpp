@@ -14,6 +14,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -28,16 +29,26 @@ constexpr double Unused = std::numeric_limits<double>::infinity();
 // One player's progress through the walk. Ring holds the latest
 // differentials, the game with ordinal o at RingSlot(o). From the first
 // uncomputed game on, Sorted holds the window in ascending order, the
-// entries beyond Count at infinity.
-struct alignas(32) PlayerTrack {
-  double Sorted[WindowCapacity];
-  double Ring[WindowCapacity];
+// entries beyond Count at infinity. The counts and Sorted take the first
+// three cache lines, which every game of the player reads.
+struct alignas(64) PlayerTrack {
   std::int16_t Count = 0;
   std::int16_t Seen = 0;  // the player's games so far: the latest ordinal
+  std::int8_t Next = 0;   // RingSlot(Seen + 1)
   bool Active = false;
+  alignas(32) double Sorted[WindowCapacity];
+  double Ring[WindowCapacity];
 };
+constexpr std::size_t TrackLinesRead = (offsetof(PlayerTrack, Ring) + 63) / 64;
 
 int RingSlot(int ordinal) { return (ordinal - 1) % WindowCapacity; }
+
+// The ring slot of the player's next game, the one after it made next.
+double& NextRingSlot(PlayerTrack& track) {
+  double& slot = track.Ring[track.Next];
+  track.Next = static_cast<std::int8_t>(track.Next == WindowCapacity - 1 ? 0 : track.Next + 1);
+  return slot;
+}
 
 // One track per distinct pair of names, in PlayerList order.
 void BuildTracks(NameTable& table, std::vector<PlayerTrack>& tracks) {
@@ -52,7 +63,7 @@ void BuildTracks(NameTable& table, std::vector<PlayerTrack>& tracks) {
 // The player's first uncomputed game has the given ordinal: the window is
 // that game and up to 19 before it, as PreloadWindow and the sort leave it.
 void StartWindow(PlayerTrack& track, int ordinal, double value) {
-  track.Ring[RingSlot(ordinal)] = value;
+  NextRingSlot(track) = value;
   std::fill(std::begin(track.Sorted), std::end(track.Sorted), Unused);
   int first = std::max(1, ordinal - (WindowCapacity - 1));
   track.Count = static_cast<std::int16_t>(ordinal - first + 1);
@@ -265,8 +276,8 @@ struct FourLanes {
 // oldest game's entry leaves, whatever its value. The oldest game's ordinal
 // is 20 below the new one's, so the new game takes its ring slot.
 template <typename Lanes>
-[[gnu::always_inline]] inline void AddToWindow(PlayerTrack& track, int ordinal, double value) {
-  double& slot = track.Ring[RingSlot(ordinal)];
+[[gnu::always_inline]] inline void AddToWindow(PlayerTrack& track, double value) {
+  double& slot = NextRingSlot(track);
   double leaving = Unused;
   if (track.Count == WindowCapacity)
     leaving = slot;
@@ -307,7 +318,7 @@ template <typename Lanes>
     GameRec* Game;
     NameKey Key;
     std::uint64_t Hash;
-    int Track;
+    PlayerTrack* Track;  // nullptr: no listed player's
   } pending[Batch];
   GameRec* next = GameList.Next;
   while (next != &GameList) {
@@ -321,22 +332,25 @@ template <typename Lanes>
     }
     for (int i = 0; i < count; ++i) {
       Pending& p = pending[i];
-      p.Track = FindName(table, p.Key, p.Hash);
-      if (p.Track < 0) continue;
-      const char* track = reinterpret_cast<const char*>(&tracks[static_cast<std::size_t>(p.Track)]);
-      for (std::size_t line = 0; line < sizeof(PlayerTrack); line += 64)
-        __builtin_prefetch(track + line, 1);
+      const int t = FindName(table, p.Key, p.Hash);
+      p.Track = t < 0 ? nullptr : &tracks[static_cast<std::size_t>(t)];
+      if (t < 0) continue;
+      // The ring slot's line is left to be read when it is needed: which
+      // one it is shows only in the first line.
+      const char* track = reinterpret_cast<const char*>(p.Track);
+      for (std::size_t line = 0; line < TrackLinesRead; ++line)
+        __builtin_prefetch(track + 64 * line, 1);
     }
     for (int i = 0; i < count; ++i) {
-      if (pending[i].Track < 0) continue;
+      if (pending[i].Track == nullptr) continue;
       GameRec& game = *pending[i].Game;
-      PlayerTrack& track = tracks[static_cast<std::size_t>(pending[i].Track)];
+      PlayerTrack& track = *pending[i].Track;
       int ordinal = ++track.Seen;
       double value = Real48ToDouble(game.Differential);
       if (track.Active) {
-        AddToWindow<Lanes>(track, ordinal, value);
+        AddToWindow<Lanes>(track, value);
       } else if (game.HcpStatus != HcpNotComputed) {
-        track.Ring[RingSlot(ordinal)] = value;
+        NextRingSlot(track) = value;
         continue;
       } else {
         StartWindow(track, ordinal, value);
