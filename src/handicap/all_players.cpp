@@ -162,33 +162,45 @@ struct TwoLanes {
     }
   }
 
+  // RoundedHandicap of two games' sums, the pair of results in the low half.
+  [[gnu::always_inline]] static __m128i Rounded(__m128d sum, __m128d used) {
+    const __m128d product = _mm_mul_pd(_mm_div_pd(sum, used), _mm_set1_pd(Factor));
+    const __m128d whole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(product));
+    const __m128d fraction = _mm_sub_pd(product, whole), one = _mm_set1_pd(1.0);
+    __m128d rounded =
+        _mm_sub_pd(_mm_add_pd(whole, _mm_and_pd(_mm_cmpge_pd(fraction, _mm_set1_pd(0.5)), one)),
+                   _mm_and_pd(_mm_cmple_pd(fraction, _mm_set1_pd(-0.5)), one));
+    const __m128d low = _mm_cmpngt_pd(product, _mm_set1_pd(INT16_MIN - 0.5));
+    rounded = _mm_or_pd(_mm_and_pd(low, _mm_set1_pd(INT16_MIN)), _mm_andnot_pd(low, rounded));
+    const __m128d high = _mm_cmpnlt_pd(product, _mm_set1_pd(INT16_MAX + 0.5));
+    rounded = _mm_or_pd(_mm_and_pd(high, _mm_set1_pd(INT16_MAX)), _mm_andnot_pd(high, rounded));
+    return _mm_cvttpd_epi32(rounded);
+  }
+
   [[gnu::always_inline]] static void Handicaps(BatchSums& sums) {
-    for (int k = 0; k < sums.Count; k += 2) {
-      const double* first = sums.Lowest[k];
-      const double* second = sums.Lowest[k + 1];
-      __m128d sum = _mm_setzero_pd();
+    constexpr int Groups = Batch / 2;
+    __m128d entry[MaxLowestUsed][Groups];  // entry i of group g's two games
+    for (int g = 0; g < Groups; ++g) {
+      const double* first = sums.Lowest[2 * g];
+      const double* second = sums.Lowest[2 * g + 1];
       for (int i = 0; i < MaxLowestUsed; i += 2) {
         const __m128d a = _mm_load_pd(first + i), b = _mm_load_pd(second + i);
-        sum = _mm_add_pd(sum, _mm_unpacklo_pd(a, b));
-        sum = _mm_add_pd(sum, _mm_unpackhi_pd(a, b));
+        entry[i][g] = _mm_unpacklo_pd(a, b);
+        entry[i + 1][g] = _mm_unpackhi_pd(a, b);
       }
-      const __m128d used =
-          _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sums.Used + k)));
-      const __m128d product = _mm_mul_pd(_mm_div_pd(sum, used), _mm_set1_pd(Factor));
-      const __m128d whole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(product));
-      const __m128d fraction = _mm_sub_pd(product, whole), one = _mm_set1_pd(1.0);
-      __m128d rounded =
-          _mm_sub_pd(_mm_add_pd(whole, _mm_and_pd(_mm_cmpge_pd(fraction, _mm_set1_pd(0.5)), one)),
-                     _mm_and_pd(_mm_cmple_pd(fraction, _mm_set1_pd(-0.5)), one));
-      const __m128d low = _mm_cmpngt_pd(product, _mm_set1_pd(INT16_MIN - 0.5));
-      rounded = _mm_or_pd(_mm_and_pd(low, _mm_set1_pd(INT16_MIN)), _mm_andnot_pd(low, rounded));
-      const __m128d high = _mm_cmpnlt_pd(product, _mm_set1_pd(INT16_MAX + 0.5));
-      rounded = _mm_or_pd(_mm_and_pd(high, _mm_set1_pd(INT16_MAX)), _mm_andnot_pd(high, rounded));
-      alignas(16) std::int32_t handicaps[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(handicaps), _mm_cvttpd_epi32(rounded));
-      for (int j = 0; j < 2 && k + j < sums.Count; ++j)
-        sums.Game[k + j]->Handicap = static_cast<std::int16_t>(handicaps[j]);
     }
+    __m128d sum[Groups];
+    for (__m128d& s : sum) s = _mm_setzero_pd();
+    for (int i = 0; i < MaxLowestUsed; ++i)
+      for (int g = 0; g < Groups; ++g) sum[g] = _mm_add_pd(sum[g], entry[i][g]);
+    alignas(16) std::int32_t handicaps[Batch];
+    for (int g = 0; g < Groups; ++g) {
+      const __m128d used =
+          _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sums.Used + 2 * g)));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(handicaps + 2 * g), Rounded(sum[g], used));
+    }
+    for (int k = 0; k < sums.Count; ++k)
+      sums.Game[k]->Handicap = static_cast<std::int16_t>(handicaps[k]);
     sums.Count = 0;
   }
 };
@@ -229,45 +241,55 @@ struct FourLanes {
     }
   }
 
+  [[gnu::target("avx2")]] static __m128i Rounded(__m256d sum, __m256d used) {
+    const __m256d product = _mm256_mul_pd(_mm256_div_pd(sum, used), _mm256_set1_pd(Factor));
+    const __m256d whole = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(product));
+    const __m256d fraction = _mm256_sub_pd(product, whole), one = _mm256_set1_pd(1.0);
+    const __m256d up = _mm256_cmp_pd(fraction, _mm256_set1_pd(0.5), _CMP_GE_OQ);
+    const __m256d down = _mm256_cmp_pd(fraction, _mm256_set1_pd(-0.5), _CMP_LE_OQ);
+    __m256d rounded =
+        _mm256_sub_pd(_mm256_add_pd(whole, _mm256_and_pd(up, one)), _mm256_and_pd(down, one));
+    rounded = _mm256_blendv_pd(
+        rounded, _mm256_set1_pd(INT16_MIN),
+        _mm256_cmp_pd(product, _mm256_set1_pd(INT16_MIN - 0.5), _CMP_NGT_UQ));
+    rounded = _mm256_blendv_pd(
+        rounded, _mm256_set1_pd(INT16_MAX),
+        _mm256_cmp_pd(product, _mm256_set1_pd(INT16_MAX + 0.5), _CMP_NLT_UQ));
+    return _mm256_cvttpd_epi32(rounded);
+  }
+
   [[gnu::target("avx2")]] static void Handicaps(BatchSums& sums) {
-    for (int k = 0; k < sums.Count; k += 4) {
-      // Each register's worth of four games' entries turned to be entry by
-      // entry, then added from the lowest.
-      __m256d sum = _mm256_setzero_pd();
+    constexpr int Groups = Batch / 4;
+    __m256d entry[MaxLowestUsed][Groups];  // entry i of group g's four games
+    for (int g = 0; g < Groups; ++g) {
+      const double* row = sums.Lowest[4 * g];
       for (int i = 0; i < LowestHeld; i += 4) {
-        const __m256d a = _mm256_load_pd(sums.Lowest[k] + i);
-        const __m256d b = _mm256_load_pd(sums.Lowest[k + 1] + i);
-        const __m256d c = _mm256_load_pd(sums.Lowest[k + 2] + i);
-        const __m256d d = _mm256_load_pd(sums.Lowest[k + 3] + i);
+        const __m256d a = _mm256_load_pd(row + i);
+        const __m256d b = _mm256_load_pd(row + LowestHeld + i);
+        const __m256d c = _mm256_load_pd(row + 2 * LowestHeld + i);
+        const __m256d d = _mm256_load_pd(row + 3 * LowestHeld + i);
         const __m256d even = _mm256_unpacklo_pd(a, b), odd = _mm256_unpackhi_pd(a, b);
         const __m256d evenNext = _mm256_unpacklo_pd(c, d), oddNext = _mm256_unpackhi_pd(c, d);
-        sum = _mm256_add_pd(sum, _mm256_permute2f128_pd(even, evenNext, 0x20));
-        sum = _mm256_add_pd(sum, _mm256_permute2f128_pd(odd, oddNext, 0x20));
+        entry[i][g] = _mm256_permute2f128_pd(even, evenNext, 0x20);
+        entry[i + 1][g] = _mm256_permute2f128_pd(odd, oddNext, 0x20);
         if (i + 2 < MaxLowestUsed) {
-          sum = _mm256_add_pd(sum, _mm256_permute2f128_pd(even, evenNext, 0x31));
-          sum = _mm256_add_pd(sum, _mm256_permute2f128_pd(odd, oddNext, 0x31));
+          entry[i + 2][g] = _mm256_permute2f128_pd(even, evenNext, 0x31);
+          entry[i + 3][g] = _mm256_permute2f128_pd(odd, oddNext, 0x31);
         }
       }
-      const __m256d used =
-          _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(sums.Used + k)));
-      const __m256d product = _mm256_mul_pd(_mm256_div_pd(sum, used), _mm256_set1_pd(Factor));
-      const __m256d whole = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(product));
-      const __m256d fraction = _mm256_sub_pd(product, whole), one = _mm256_set1_pd(1.0);
-      const __m256d up = _mm256_cmp_pd(fraction, _mm256_set1_pd(0.5), _CMP_GE_OQ);
-      const __m256d down = _mm256_cmp_pd(fraction, _mm256_set1_pd(-0.5), _CMP_LE_OQ);
-      __m256d rounded = _mm256_sub_pd(_mm256_add_pd(whole, _mm256_and_pd(up, one)),
-                                      _mm256_and_pd(down, one));
-      rounded = _mm256_blendv_pd(
-          rounded, _mm256_set1_pd(INT16_MIN),
-          _mm256_cmp_pd(product, _mm256_set1_pd(INT16_MIN - 0.5), _CMP_NGT_UQ));
-      rounded = _mm256_blendv_pd(
-          rounded, _mm256_set1_pd(INT16_MAX),
-          _mm256_cmp_pd(product, _mm256_set1_pd(INT16_MAX + 0.5), _CMP_NLT_UQ));
-      alignas(16) std::int32_t handicaps[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(handicaps), _mm256_cvttpd_epi32(rounded));
-      for (int j = 0; j < 4 && k + j < sums.Count; ++j)
-        sums.Game[k + j]->Handicap = static_cast<std::int16_t>(handicaps[j]);
     }
+    __m256d sum[Groups];
+    for (__m256d& s : sum) s = _mm256_setzero_pd();
+    for (int i = 0; i < MaxLowestUsed; ++i)
+      for (int g = 0; g < Groups; ++g) sum[g] = _mm256_add_pd(sum[g], entry[i][g]);
+    alignas(16) std::int32_t handicaps[Batch];
+    for (int g = 0; g < Groups; ++g) {
+      const __m256d used =
+          _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(sums.Used + 4 * g)));
+      _mm_store_si128(reinterpret_cast<__m128i*>(handicaps + 4 * g), Rounded(sum[g], used));
+    }
+    for (int k = 0; k < sums.Count; ++k)
+      sums.Game[k]->Handicap = static_cast<std::int16_t>(handicaps[k]);
     sums.Count = 0;
   }
 };
@@ -302,6 +324,7 @@ template <typename Lanes>
   Lanes::Capture(track, rule.Keep[c], sums.Lowest[k]);
   sums.Used[k] = n;
   sums.Game[k] = &game;
+  if (sums.Count == Batch) Lanes::Handicaps(sums);
 }
 
 // The games are taken in batches: first every game's name slot is asked
@@ -358,8 +381,8 @@ template <typename Lanes>
       ApplyRule<Lanes>(rule, track, game, sums);
       GamesChanged = true;
     }
-    Lanes::Handicaps(sums);
   }
+  Lanes::Handicaps(sums);
 }
 
 void WalkTwoLanes(const NameTable& table, std::vector<PlayerTrack>& tracks, const RuleTable& rule) {
