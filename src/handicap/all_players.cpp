@@ -53,6 +53,7 @@ double& NextRingSlot(PlayerTrack& track) {
 // One track per distinct pair of names, in PlayerList order.
 void BuildTracks(NameTable& table, std::vector<PlayerTrack>& tracks) {
   ResetNameTable(table, PlayerCount);
+  tracks.clear();
   tracks.reserve(static_cast<std::size_t>(PlayerCount));
   for (PlayerRec* player = PlayerList.Next; player != &PlayerList; player = player->Next)
     if (AddName(table, NameKeyOf(*player),
@@ -400,8 +401,11 @@ bool ProcessorHasFourLanes() { return __builtin_cpu_supports("avx2"); }
 
 // Each player's track holds its own window; the shared one is not needed.
 void UpdateAllHandicaps([[maybe_unused]] DiffWindow& window, UpdateLanes lanes) {
-  NameTable table;
-  std::vector<PlayerTrack> tracks;
+  // Kept from one update to the next, so that their memory is faulted in
+  // by the first update only: in fresh memory the faults cost as much as a
+  // fifth of the update.
+  static NameTable table;
+  static std::vector<PlayerTrack> tracks;
   BuildTracks(table, tracks);
   const RuleTable rule;
   if (lanes == UpdateLanes::Four)
