@@ -57,6 +57,19 @@ std::vector<GameState> Snapshot() {
   return out;
 }
 
+// The games after an update of all players, built by build, which must
+// equal those after the update of its one player.
+template <typename Build>
+std::vector<GameState> UpdatedBothWays(Build build, UpdateLanes lanes) {
+  build();
+  UpdateAllHandicaps(HandicapWindow, lanes);
+  std::vector<GameState> together = Snapshot();
+  build();
+  UpdatePlayerHandicaps(HandicapWindow, *PlayerList.Next);
+  EXPECT_EQ(together, Snapshot());
+  return together;
+}
+
 TEST_P(AllPlayersLanesTest, SameAsEachPlayerInTurn) {
   if (GetParam() == UpdateLanes::Four && !ProcessorHasFourLanes())
     GTEST_SKIP() << "the processor has no AVX2";
@@ -110,13 +123,8 @@ TEST_P(AllPlayersLanesTest, SumsTheLowestEntriesLowestFirst) {
       AddTestGame("Ann", "Lee", "Oak", 6, 1, 1950 + i, 80, differential);
     }
   };
-  build();
-  UpdateAllHandicaps(HandicapWindow, GetParam());
-  std::vector<GameState> together = Snapshot();
-  build();
-  UpdatePlayerHandicaps(HandicapWindow, *PlayerList.Next);
-  EXPECT_EQ(together, Snapshot());
-  EXPECT_EQ(together.back(), GameState(HcpFromTwenty, RoundedHandicap(ascending, 10)));
+  EXPECT_EQ(UpdatedBothWays(build, GetParam()).back(),
+            GameState(HcpFromTwenty, RoundedHandicap(ascending, 10)));
 }
 
 // Two lowest differentials (of seven games: the rule averages two) whose
@@ -148,13 +156,7 @@ TEST_P(AllPlayersLanesTest, HandicapsAtHalvesAndAtTheLimits) {
       for (int i = 0; i < 7; ++i)
         AddTestGame("Ann", "Lee", "Oak", 6, 1, 1950 + i, 80, differentials[i]);
     };
-    build();
-    UpdateAllHandicaps(HandicapWindow, GetParam());
-    std::vector<GameState> together = Snapshot();
-    build();
-    UpdatePlayerHandicaps(HandicapWindow, *PlayerList.Next);
-    EXPECT_EQ(together, Snapshot());
-    EXPECT_EQ(together.back(), GameState(HcpFromFewer, c.Handicap));
+    EXPECT_EQ(UpdatedBothWays(build, GetParam()).back(), GameState(HcpFromFewer, c.Handicap));
   }
 }
 
