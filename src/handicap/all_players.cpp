@@ -14,6 +14,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <limits>
@@ -42,6 +43,23 @@ struct alignas(64) PlayerTrack {
 constexpr std::size_t TrackLinesRead = (offsetof(PlayerTrack, Ring) + 63) / 64;
 
 int RingSlot(int ordinal) { return (ordinal - 1) % WindowCapacity; }
+
+// Real48ToDouble of a game's differential, the bits laid out from two loads
+// rather than byte by byte, which not every optimisation level merges.
+double DifferentialOf(const GameRec& game) {
+  static_assert(std::endian::native == std::endian::little);
+  std::uint32_t low;
+  std::uint16_t high;
+  std::memcpy(&low, game.Differential.Bytes.data(), sizeof low);
+  std::memcpy(&high, game.Differential.Bytes.data() + sizeof low, sizeof high);
+  // The exponent byte, then the 40-bit word: 39 bits of fraction and the sign.
+  const std::uint64_t bytes = low | std::uint64_t{high} << 32;
+  const std::uint64_t exponent = bytes & 0xFF;
+  const std::uint64_t sign = bytes << 16 & std::uint64_t{1} << 63;
+  const std::uint64_t fraction = bytes << 5 & ((std::uint64_t{1} << 52) - (std::uint64_t{1} << 13));
+  const std::uint64_t bits = sign | (exponent + 1023 - 129) << 52 | fraction;
+  return exponent == 0 ? 0.0 : std::bit_cast<double>(bits);
+}
 
 // The ring slot of the player's next game, the one after it made next.
 double& NextRingSlot(PlayerTrack& track) {
@@ -137,10 +155,12 @@ struct TwoLanes {
     constexpr int Pairs = WindowCapacity / 2;
     double* sorted = track.Sorted;
     Pair entries[Pairs + 1];
+    #pragma GCC unroll 16
     for (int i = 0; i < Pairs; ++i) std::memcpy(&entries[i], sorted + 2 * i, sizeof(Pair));
     entries[Pairs] = Pair{Unused, Unused};
     const Pair out = {leaving, leaving}, in = {value, value};
     Pair before = {-Unused, -Unused};  // the dropped entries before these
+    #pragma GCC unroll 16
     for (int i = 0; i < Pairs; ++i) {
       Pair here = entries[i];
       Pair dropped = here < out ? here : Straddle(here, entries[i + 1]);
@@ -154,6 +174,7 @@ struct TwoLanes {
 
   [[gnu::always_inline]] static void Capture(const PlayerTrack& track, const std::uint64_t* keep,
                                              double* lowest) {
+    #pragma GCC unroll 16
     for (int i = 0; i < MaxLowestUsed; i += 2) {
       PairBits entries, mask;
       std::memcpy(&entries, track.Sorted + i, sizeof entries);
@@ -181,9 +202,11 @@ struct TwoLanes {
   [[gnu::always_inline]] static void Handicaps(BatchSums& sums) {
     constexpr int Groups = Batch / 2;
     __m128d entry[MaxLowestUsed][Groups];  // entry i of group g's two games
+    #pragma GCC unroll 16
     for (int g = 0; g < Groups; ++g) {
       const double* first = sums.Lowest[2 * g];
       const double* second = sums.Lowest[2 * g + 1];
+      #pragma GCC unroll 16
       for (int i = 0; i < MaxLowestUsed; i += 2) {
         const __m128d a = _mm_load_pd(first + i), b = _mm_load_pd(second + i);
         entry[i][g] = _mm_unpacklo_pd(a, b);
@@ -192,9 +215,12 @@ struct TwoLanes {
     }
     __m128d sum[Groups];
     for (__m128d& s : sum) s = _mm_setzero_pd();
+    #pragma GCC unroll 16
     for (int i = 0; i < MaxLowestUsed; ++i)
+      #pragma GCC unroll 16
       for (int g = 0; g < Groups; ++g) sum[g] = _mm_add_pd(sum[g], entry[i][g]);
     alignas(16) std::int32_t handicaps[Batch];
+    #pragma GCC unroll 16
     for (int g = 0; g < Groups; ++g) {
       const __m128d used =
           _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sums.Used + 2 * g)));
@@ -214,10 +240,12 @@ struct FourLanes {
     constexpr int Quads = WindowCapacity / 4;
     double* sorted = track.Sorted;
     __m256d entries[Quads + 1];
+    #pragma GCC unroll 16
     for (int i = 0; i < Quads; ++i) entries[i] = _mm256_load_pd(sorted + 4 * i);
     entries[Quads] = _mm256_set1_pd(Unused);
     const __m256d out = _mm256_set1_pd(leaving), in = _mm256_set1_pd(value);
     __m256d before = _mm256_set1_pd(-Unused);
+    #pragma GCC unroll 16
     for (int i = 0; i < Quads; ++i) {
       __m256d here = entries[i];
       // The last three of here and the first of the next.
@@ -235,6 +263,7 @@ struct FourLanes {
 
   [[gnu::target("avx2")]] static void Capture(const PlayerTrack& track, const std::uint64_t* keep,
                                               double* lowest) {
+    #pragma GCC unroll 16
     for (int i = 0; i < LowestHeld; i += 4) {
       __m256d mask = _mm256_castsi256_pd(
           _mm256_load_si256(reinterpret_cast<const __m256i*>(keep + i)));
@@ -262,8 +291,10 @@ struct FourLanes {
   [[gnu::target("avx2")]] static void Handicaps(BatchSums& sums) {
     constexpr int Groups = Batch / 4;
     __m256d entry[MaxLowestUsed][Groups];  // entry i of group g's four games
+    #pragma GCC unroll 16
     for (int g = 0; g < Groups; ++g) {
       const double* row = sums.Lowest[4 * g];
+      #pragma GCC unroll 16
       for (int i = 0; i < LowestHeld; i += 4) {
         const __m256d a = _mm256_load_pd(row + i);
         const __m256d b = _mm256_load_pd(row + LowestHeld + i);
@@ -281,9 +312,12 @@ struct FourLanes {
     }
     __m256d sum[Groups];
     for (__m256d& s : sum) s = _mm256_setzero_pd();
+    #pragma GCC unroll 16
     for (int i = 0; i < MaxLowestUsed; ++i)
+      #pragma GCC unroll 16
       for (int g = 0; g < Groups; ++g) sum[g] = _mm256_add_pd(sum[g], entry[i][g]);
     alignas(16) std::int32_t handicaps[Batch];
+    #pragma GCC unroll 16
     for (int g = 0; g < Groups; ++g) {
       const __m256d used =
           _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(sums.Used + 4 * g)));
@@ -370,7 +404,7 @@ template <typename Lanes>
       GameRec& game = *pending[i].Game;
       PlayerTrack& track = *pending[i].Track;
       int ordinal = ++track.Seen;
-      double value = Real48ToDouble(game.Differential);
+      double value = DifferentialOf(game);
       if (track.Active) {
         AddToWindow<Lanes>(track, value);
       } else if (game.HcpStatus != HcpNotComputed) {
