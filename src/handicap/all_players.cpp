@@ -74,9 +74,7 @@ void BuildTracks(NameTable& table, std::vector<PlayerTrack>& tracks) {
   tracks.clear();
   tracks.reserve(static_cast<std::size_t>(PlayerCount));
   for (PlayerRec* player = PlayerList.Next; player != &PlayerList; player = player->Next)
-    if (AddName(table, NameKeyOf(*player),
-                static_cast<int>(tracks.size())))
-      tracks.emplace_back();
+    if (AddName(table, NameKeyOf(*player), static_cast<int>(tracks.size()))) tracks.emplace_back();
 }
 
 // The player's first uncomputed game has the given ordinal: the window is
@@ -142,6 +140,9 @@ constexpr double Factor = Real48ToDouble(HandicapFactor);
 //
 // Handicaps: RoundedHandicap of each game's sum, the sums added entry by
 // entry from the lowest, for all the batch's games side by side.
+//
+// Their loops over registers are unrolled by pragma: rolled up, as -O2
+// leaves them, they keep the window in memory.
 struct TwoLanes {
   using Pair = double __attribute__((vector_size(16)));
   using PairBits = std::uint64_t __attribute__((vector_size(16)));
@@ -155,12 +156,12 @@ struct TwoLanes {
     constexpr int Pairs = WindowCapacity / 2;
     double* sorted = track.Sorted;
     Pair entries[Pairs + 1];
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int i = 0; i < Pairs; ++i) std::memcpy(&entries[i], sorted + 2 * i, sizeof(Pair));
     entries[Pairs] = Pair{Unused, Unused};
     const Pair out = {leaving, leaving}, in = {value, value};
     Pair before = {-Unused, -Unused};  // the dropped entries before these
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int i = 0; i < Pairs; ++i) {
       Pair here = entries[i];
       Pair dropped = here < out ? here : Straddle(here, entries[i + 1]);
@@ -174,7 +175,7 @@ struct TwoLanes {
 
   [[gnu::always_inline]] static void Capture(const PlayerTrack& track, const std::uint64_t* keep,
                                              double* lowest) {
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int i = 0; i < MaxLowestUsed; i += 2) {
       PairBits entries, mask;
       std::memcpy(&entries, track.Sorted + i, sizeof entries);
@@ -202,11 +203,11 @@ struct TwoLanes {
   [[gnu::always_inline]] static void Handicaps(BatchSums& sums) {
     constexpr int Groups = Batch / 2;
     __m128d entry[MaxLowestUsed][Groups];  // entry i of group g's two games
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int g = 0; g < Groups; ++g) {
       const double* first = sums.Lowest[2 * g];
       const double* second = sums.Lowest[2 * g + 1];
-      #pragma GCC unroll 16
+#pragma GCC unroll 16
       for (int i = 0; i < MaxLowestUsed; i += 2) {
         const __m128d a = _mm_load_pd(first + i), b = _mm_load_pd(second + i);
         entry[i][g] = _mm_unpacklo_pd(a, b);
@@ -215,12 +216,12 @@ struct TwoLanes {
     }
     __m128d sum[Groups];
     for (__m128d& s : sum) s = _mm_setzero_pd();
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int i = 0; i < MaxLowestUsed; ++i)
-      #pragma GCC unroll 16
+#pragma GCC unroll 16
       for (int g = 0; g < Groups; ++g) sum[g] = _mm_add_pd(sum[g], entry[i][g]);
     alignas(16) std::int32_t handicaps[Batch];
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int g = 0; g < Groups; ++g) {
       const __m128d used =
           _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sums.Used + 2 * g)));
@@ -240,12 +241,12 @@ struct FourLanes {
     constexpr int Quads = WindowCapacity / 4;
     double* sorted = track.Sorted;
     __m256d entries[Quads + 1];
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int i = 0; i < Quads; ++i) entries[i] = _mm256_load_pd(sorted + 4 * i);
     entries[Quads] = _mm256_set1_pd(Unused);
     const __m256d out = _mm256_set1_pd(leaving), in = _mm256_set1_pd(value);
     __m256d before = _mm256_set1_pd(-Unused);
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int i = 0; i < Quads; ++i) {
       __m256d here = entries[i];
       // The last three of here and the first of the next.
@@ -263,10 +264,10 @@ struct FourLanes {
 
   [[gnu::target("avx2")]] static void Capture(const PlayerTrack& track, const std::uint64_t* keep,
                                               double* lowest) {
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int i = 0; i < LowestHeld; i += 4) {
-      __m256d mask = _mm256_castsi256_pd(
-          _mm256_load_si256(reinterpret_cast<const __m256i*>(keep + i)));
+      __m256d mask =
+          _mm256_castsi256_pd(_mm256_load_si256(reinterpret_cast<const __m256i*>(keep + i)));
       _mm256_store_pd(lowest + i, _mm256_and_pd(_mm256_load_pd(track.Sorted + i), mask));
     }
   }
@@ -279,22 +280,22 @@ struct FourLanes {
     const __m256d down = _mm256_cmp_pd(fraction, _mm256_set1_pd(-0.5), _CMP_LE_OQ);
     __m256d rounded =
         _mm256_sub_pd(_mm256_add_pd(whole, _mm256_and_pd(up, one)), _mm256_and_pd(down, one));
-    rounded = _mm256_blendv_pd(
-        rounded, _mm256_set1_pd(INT16_MIN),
-        _mm256_cmp_pd(product, _mm256_set1_pd(INT16_MIN - 0.5), _CMP_NGT_UQ));
-    rounded = _mm256_blendv_pd(
-        rounded, _mm256_set1_pd(INT16_MAX),
-        _mm256_cmp_pd(product, _mm256_set1_pd(INT16_MAX + 0.5), _CMP_NLT_UQ));
+    rounded =
+        _mm256_blendv_pd(rounded, _mm256_set1_pd(INT16_MIN),
+                         _mm256_cmp_pd(product, _mm256_set1_pd(INT16_MIN - 0.5), _CMP_NGT_UQ));
+    rounded =
+        _mm256_blendv_pd(rounded, _mm256_set1_pd(INT16_MAX),
+                         _mm256_cmp_pd(product, _mm256_set1_pd(INT16_MAX + 0.5), _CMP_NLT_UQ));
     return _mm256_cvttpd_epi32(rounded);
   }
 
   [[gnu::target("avx2")]] static void Handicaps(BatchSums& sums) {
     constexpr int Groups = Batch / 4;
     __m256d entry[MaxLowestUsed][Groups];  // entry i of group g's four games
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int g = 0; g < Groups; ++g) {
       const double* row = sums.Lowest[4 * g];
-      #pragma GCC unroll 16
+#pragma GCC unroll 16
       for (int i = 0; i < LowestHeld; i += 4) {
         const __m256d a = _mm256_load_pd(row + i);
         const __m256d b = _mm256_load_pd(row + LowestHeld + i);
@@ -312,12 +313,12 @@ struct FourLanes {
     }
     __m256d sum[Groups];
     for (__m256d& s : sum) s = _mm256_setzero_pd();
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int i = 0; i < MaxLowestUsed; ++i)
-      #pragma GCC unroll 16
+#pragma GCC unroll 16
       for (int g = 0; g < Groups; ++g) sum[g] = _mm256_add_pd(sum[g], entry[i][g]);
     alignas(16) std::int32_t handicaps[Batch];
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int g = 0; g < Groups; ++g) {
       const __m256d used =
           _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(sums.Used + 4 * g)));
@@ -367,7 +368,7 @@ template <typename Lanes>
 // instead of coming one after another. Then the windows take the games in
 // list order, each game's lowest entries copied out as its window stands
 // (two games of one player in a batch each see their own window), and the
-// batch's handicaps are worked out together.
+// handicaps are worked out sixteen games at a time.
 template <typename Lanes>
 [[gnu::always_inline]] inline void Walk(const NameTable& table, std::vector<PlayerTrack>& tracks,
                                         const RuleTable& rule) {
@@ -424,9 +425,8 @@ void WalkTwoLanes(const NameTable& table, std::vector<PlayerTrack>& tracks, cons
   Walk<TwoLanes>(table, tracks, rule);
 }
 
-[[gnu::target("avx2")]] void WalkFourLanes(const NameTable& table,
-                                            std::vector<PlayerTrack>& tracks,
-                                            const RuleTable& rule) {
+[[gnu::target("avx2")]] void WalkFourLanes(const NameTable& table, std::vector<PlayerTrack>& tracks,
+                                           const RuleTable& rule) {
   Walk<FourLanes>(table, tracks, rule);
 }
 }  // namespace

@@ -92,9 +92,9 @@ inline std::uint64_t NameHash(const NameKey& key) {
   const __m128i odd =
       _mm_mul_epu32(_mm_srli_epi64(words, 32), _mm_set_epi32(0, 0xC2B2AE35, 0, 0x27D4EB2F));
   const __m128i sum = _mm_add_epi64(even, odd);
-  std::uint64_t h = static_cast<std::uint64_t>(_mm_cvtsi128_si64(sum)) ^
-                    static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sum, sum))) << 1;
-  h *= 0xFF51AFD7ED558CCDu;
+  const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(sum));
+  const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sum, sum)));
+  const std::uint64_t h = (low ^ high << 1) * 0xFF51AFD7ED558CCDu;
   return h ^ h >> 29;
 }
 

@@ -26,11 +26,10 @@ using GameState = std::tuple<int, int>;  // HcpStatus, Handicap
 // batches hold runs of one player's games.
 double DrawDifferential(std::mt19937& rng, const char* first) {
   if (first[0] == 'F') return 34000.0 + rng() % 2000;
-  switch (rng() % 20) {
-    case 0: return -34000.0 - rng() % 2000;
-    case 1: case 2: case 3: return static_cast<int>(rng() % 4) * 2.5;
-    default: return std::uniform_real_distribution<double>(-8.0, 40.0)(rng);
-  }
+  const unsigned draw = rng() % 20;
+  if (draw == 0) return -34000.0 - rng() % 2000;
+  if (draw <= 3) return static_cast<int>(rng() % 4) * 2.5;
+  return std::uniform_real_distribution<double>(-8.0, 40.0)(rng);
 }
 
 void BuildLists(unsigned seed) {
@@ -53,7 +52,8 @@ void BuildLists(unsigned seed) {
 
 std::vector<GameState> Snapshot() {
   std::vector<GameState> out;
-  for (GameRec* g = GameList.Next; g != &GameList; g = g->Next) out.emplace_back(g->HcpStatus, g->Handicap);
+  for (GameRec* g = GameList.Next; g != &GameList; g = g->Next)
+    out.emplace_back(g->HcpStatus, g->Handicap);
   return out;
 }
 
@@ -106,10 +106,9 @@ TEST_P(AllPlayersLanesTest, SumsTheLowestEntriesLowestFirst) {
   if (GetParam() == UpdateLanes::Four && !ProcessorHasFourLanes())
     GTEST_SKIP() << "the processor has no AVX2";
   const std::vector<double> lowest = {
-      7.777390384444693e-05, 8.970675475850065e-05, 0.00016228101744242274,
-      0.0003418085148023664, 20.973364750330802,    22.972288581018802,
-      23.59987647194066,     24.030408796214033,    28.716220241505653,
-      30.748836255603237};
+      7.777390384444693e-05, 8.970675475850065e-05, 0.00016228101744242274, 0.0003418085148023664,
+      20.973364750330802,    22.972288581018802,    23.59987647194066,      24.030408796214033,
+      28.716220241505653,    30.748836255603237};
   double ascending = 0.0, descending = 0.0;
   for (double d : lowest) ascending += d;
   for (auto d = lowest.rbegin(); d != lowest.rend(); ++d) descending += *d;
@@ -151,7 +150,7 @@ TEST_P(AllPlayersLanesTest, HandicapsAtHalvesAndAtTheLimits) {
     auto build = [&] {
       InitState();
       AddTestPlayer("Ann", "Lee");
-      const double differentials[] = {c.Others,     c.Lowest[1], c.Others + 1, c.Others + 2,
+      const double differentials[] = {c.Others,    c.Lowest[1],  c.Others + 1, c.Others + 2,
                                       c.Lowest[0], c.Others + 3, c.Others + 4};
       for (int i = 0; i < 7; ++i)
         AddTestGame("Ann", "Lee", "Oak", 6, 1, 1950 + i, 80, differentials[i]);
