@@ -124,6 +124,14 @@ struct BatchSums {
   BatchSums() { std::fill(std::begin(Used), std::end(Used), 1); }
 };
 
+// The batch's games get their handicaps, worked out for every row; the
+// batch is empty again.
+void HandOut(BatchSums& sums, const std::int32_t* handicaps) {
+  for (int k = 0; k < sums.Count; ++k)
+    sums.Game[k]->Handicap = static_cast<std::int16_t>(handicaps[k]);
+  sums.Count = 0;
+}
+
 constexpr double Factor = Real48ToDouble(HandicapFactor);
 
 // The window's two steps, made two doubles to a register (as every x86-64
@@ -227,9 +235,7 @@ struct TwoLanes {
           _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sums.Used + 2 * g)));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(handicaps + 2 * g), Rounded(sum[g], used));
     }
-    for (int k = 0; k < sums.Count; ++k)
-      sums.Game[k]->Handicap = static_cast<std::int16_t>(handicaps[k]);
-    sums.Count = 0;
+    HandOut(sums, handicaps);
   }
 };
 
@@ -324,9 +330,7 @@ struct FourLanes {
           _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(sums.Used + 4 * g)));
       _mm_store_si128(reinterpret_cast<__m128i*>(handicaps + 4 * g), Rounded(sum[g], used));
     }
-    for (int k = 0; k < sums.Count; ++k)
-      sums.Game[k]->Handicap = static_cast<std::int16_t>(handicaps[k]);
-    sums.Count = 0;
+    HandOut(sums, handicaps);
   }
 };
 

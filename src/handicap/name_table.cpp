@@ -2,7 +2,7 @@
 #include "handicap/name_table.h"
 
 void ResetNameTable(NameTable& table, int count) {
-  // Half the slots free at most: few buckets fill up.
+  // At least half the slots stay free, so that few buckets fill up.
   std::size_t buckets = 2;
   table.Shift = 63;
   while (buckets * NameTable::SlotsPerBucket < 2 * static_cast<std::size_t>(count)) {
