@@ -1,0 +1,16 @@
+#include "shell/console/waiting_work.h"
+
+namespace {
+WaitingWork Pending = nullptr;
+}  // namespace
+
+void DoWhileWaiting(WaitingWork work) { Pending = work; }
+
+bool RunWaitingWork() {
+  // Dropped first: the work may ask for more.
+  WaitingWork work = Pending;
+  Pending = nullptr;
+  if (work == nullptr) return false;
+  work();
+  return true;
+}
