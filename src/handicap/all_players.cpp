@@ -433,23 +433,26 @@ void WalkTwoLanes(const NameTable& table, std::vector<PlayerTrack>& tracks, cons
                                            const RuleTable& rule) {
   Walk<FourLanes>(table, tracks, rule);
 }
+
+// Kept from one update to the next, so that their memory is faulted in
+// once: the first build, in fresh memory, costs some ten times a later one.
+NameTable Table;
+std::vector<PlayerTrack> Tracks;
 }  // namespace
+
+void ReadyUpdateOfAll() { BuildTracks(Table, Tracks); }
 
 bool ProcessorHasFourLanes() { return __builtin_cpu_supports("avx2"); }
 
 // Each player's track holds its own window; the shared one is not needed.
 void UpdateAllHandicaps([[maybe_unused]] DiffWindow& window, UpdateLanes lanes) {
-  // Kept from one update to the next, so that their memory is faulted in
-  // by the first update only: in fresh memory the faults cost as much as a
-  // fifth of the update.
-  static NameTable table;
-  static std::vector<PlayerTrack> tracks;
-  BuildTracks(table, tracks);
+  // Built again: the player list may have changed since it was readied.
+  BuildTracks(Table, Tracks);
   const RuleTable rule;
   if (lanes == UpdateLanes::Four)
-    WalkFourLanes(table, tracks, rule);
+    WalkFourLanes(Table, Tracks, rule);
   else
-    WalkTwoLanes(table, tracks, rule);
+    WalkTwoLanes(Table, Tracks, rule);
 }
 
 void UpdateAllHandicaps(DiffWindow& window) {

@@ -48,6 +48,11 @@ bool UpdatePlayerByNumber(DiffWindow& window, std::int32_t number);
 // PlayerList order, in one walk of GameList (see all_players.cpp).
 void UpdateAllHandicaps(DiffWindow& window);
 
+// Readies the memory UpdateAllHandicaps works in, sized for the players
+// listed now, so that its first run pays no faults for it; UpdateAllHandicaps
+// builds it again in any case. Meant for the time the user takes to answer.
+void ReadyUpdateOfAll();
+
 // The walk is made twice: with two doubles to a register, as every x86-64
 // has them, and with AVX2's four. UpdateAllHandicaps takes four when the
 // processor has them; each can be asked for here.

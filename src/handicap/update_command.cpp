@@ -4,6 +4,7 @@
 
 #include "handicap/handicap_rule.h"
 #include "shell/console/console.h"
+#include "shell/console/waiting_work.h"
 #include "shell/keyboard.h"
 #include "shell/prompts.h"
 #include "store/lists.h"
@@ -17,9 +18,12 @@ void UpdateHandicapsCommand() {
   }
   PlayerChoice choice = PlayerChoice::None;
   std::int32_t number = 0;
-  if (!AskPlayerNumberAllNone("Player to update, all players, or none (number/A/N):  ", choice,
-                              number))
-    return;
+  // While the question waits for its answer.
+  DoWhileWaiting(ReadyUpdateOfAll);
+  bool answered = AskPlayerNumberAllNone(
+      "Player to update, all players, or none (number/A/N):  ", choice, number);
+  DoWhileWaiting(nullptr);
+  if (!answered) return;
   if (choice == PlayerChoice::Number) {
     WriteText("Wait ... ");
     if (!UpdatePlayerByNumber(HandicapWindow, number)) {

@@ -122,6 +122,25 @@ void BuildLongNameLists(unsigned seed) {
   }
 }
 
+// The update readied (ReadyUpdateOfAll) while other players were listed,
+// as happens when the lists change after the question was put: the results
+// are those of each player in turn for the players listed at the update.
+TEST_F(AllPlayersTest, ReadiedForOtherPlayersChangesNothing) {
+  for (unsigned seed = 1; seed <= 100; ++seed) {
+    SCOPED_TRACE(seed);
+    BuildLists(seed);
+    for (PlayerRec* p = PlayerList.Next; p != &PlayerList; p = p->Next)
+      UpdatePlayerHandicaps(HandicapWindow, *p);
+    std::vector<GameState> inTurn = Snapshot();
+
+    BuildLists(seed + 1000);  // other players, more or fewer of them
+    ReadyUpdateOfAll();
+    BuildLists(seed);
+    UpdateAllHandicaps(HandicapWindow);
+    ASSERT_EQ(inTurn, Snapshot());
+  }
+}
+
 // Every player's games as one player's update gives them, from the same
 // lists, equal what the update of all players gives them; names read with a
 // length byte above 12 included.
