@@ -4,6 +4,8 @@
 // would find every such game computed by then and change nothing, and games
 // of no listed player are left alone, so the results are those of
 // UpdatePlayerHandicaps for each player in turn, at the cost of one walk.
+// Finding each game's player is about half of that walk; the command has
+// it done while its question waits for the answer (ReadyUpdateOfAll).
 //
 // A player's window here holds its differentials as doubles, converted once
 // as each game is reached rather than at every comparison. The rule only
@@ -23,6 +25,7 @@
 #include "handicap/handicap_rule.h"
 #include "handicap/name_table.h"
 #include "store/lists.h"
+#include "store/ring.h"
 
 namespace {
 constexpr double Unused = std::numeric_limits<double>::infinity();
@@ -367,43 +370,77 @@ template <typename Lanes>
   if (sums.Count == Batch) Lanes::Handicaps(sums);
 }
 
-// The games are taken in batches: first every game's name slot is asked
-// for, then every game's track, so that the waits for memory overlap
-// instead of coming one after another. Then the windows take the games in
-// list order, each game's lowest entries copied out as its window stands
-// (two games of one player in a batch each see their own window), and the
+// One game of a batch, with its player's track (nullptr: no listed
+// player's); Key and Hash only while the track is being looked up.
+struct Pending {
+  GameRec* Game;
+  NameKey Key;
+  std::uint64_t Hash;
+  PlayerTrack* Track;
+};
+
+// The ring slot's line is left to be read when it is needed: which one it
+// is shows only in the first line.
+[[gnu::always_inline]] inline void AskForTrack(const PlayerTrack& track) {
+  const char* bytes = reinterpret_cast<const char*>(&track);
+  for (std::size_t line = 0; line < TrackLinesRead; ++line) __builtin_prefetch(bytes + 64 * line, 1);
+}
+
+// The next batch of games from next on, each with its track found in the
+// table: first every game's name slot is asked for, then every game's
+// track, so that the waits for memory overlap instead of coming one after
+// another. Returns how many games the batch holds.
+[[gnu::always_inline]] inline int LookUpBatch(const NameTable& table,
+                                              std::vector<PlayerTrack>& tracks, GameRec*& next,
+                                              Pending* pending) {
+  int count = 0;
+  for (; count < Batch && next != &GameList; ++count, next = next->Next) {
+    Pending& p = pending[count];
+    p.Game = next;
+    p.Key = NameKeyOf(*next);
+    p.Hash = NameHash(p.Key);
+    __builtin_prefetch(FirstSlotOf(table, p.Hash));
+  }
+  for (int i = 0; i < count; ++i) {
+    Pending& p = pending[i];
+    const int t = FindName(table, p.Key, p.Hash);
+    p.Track = t < 0 ? nullptr : &tracks[static_cast<std::size_t>(t)];
+    if (p.Track != nullptr) AskForTrack(*p.Track);
+  }
+  return count;
+}
+
+// The same, each game's track taken from the readied matching (its track's
+// number, or NoTrack), which holds one entry for each game from next on.
+constexpr std::int32_t NoTrack = -1;
+[[gnu::always_inline]] inline int ReadiedBatch(const std::int32_t*& readied,
+                                               std::vector<PlayerTrack>& tracks, GameRec*& next,
+                                               Pending* pending) {
+  int count = 0;
+  for (; count < Batch && next != &GameList; ++count, next = next->Next) {
+    Pending& p = pending[count];
+    p.Game = next;
+    const std::int32_t t = *readied++;
+    p.Track = t == NoTrack ? nullptr : &tracks[static_cast<std::size_t>(t)];
+    if (p.Track != nullptr) AskForTrack(*p.Track);
+  }
+  return count;
+}
+
+// The games in batches, each game's track looked up in the table, or taken
+// from readied when it is not nullptr. The windows take the games in list
+// order, each game's lowest entries copied out as its window stands (two
+// games of one player in a batch each see their own window), and the
 // handicaps are worked out sixteen games at a time.
 template <typename Lanes>
 [[gnu::always_inline]] inline void Walk(const NameTable& table, std::vector<PlayerTrack>& tracks,
-                                        const RuleTable& rule) {
+                                        const RuleTable& rule, const std::int32_t* readied) {
   BatchSums sums;
-  struct Pending {
-    GameRec* Game;
-    NameKey Key;
-    std::uint64_t Hash;
-    PlayerTrack* Track;  // nullptr: no listed player's
-  } pending[Batch];
+  Pending pending[Batch];
   GameRec* next = GameList.Next;
   while (next != &GameList) {
-    int count = 0;
-    for (; count < Batch && next != &GameList; ++count, next = next->Next) {
-      Pending& p = pending[count];
-      p.Game = next;
-      p.Key = NameKeyOf(*next);
-      p.Hash = NameHash(p.Key);
-      __builtin_prefetch(FirstSlotOf(table, p.Hash));
-    }
-    for (int i = 0; i < count; ++i) {
-      Pending& p = pending[i];
-      const int t = FindName(table, p.Key, p.Hash);
-      p.Track = t < 0 ? nullptr : &tracks[static_cast<std::size_t>(t)];
-      if (t < 0) continue;
-      // The ring slot's line is left to be read when it is needed: which
-      // one it is shows only in the first line.
-      const char* track = reinterpret_cast<const char*>(p.Track);
-      for (std::size_t line = 0; line < TrackLinesRead; ++line)
-        __builtin_prefetch(track + 64 * line, 1);
-    }
+    const int count = readied != nullptr ? ReadiedBatch(readied, tracks, next, pending)
+                                         : LookUpBatch(table, tracks, next, pending);
     for (int i = 0; i < count; ++i) {
       if (pending[i].Track == nullptr) continue;
       GameRec& game = *pending[i].Game;
@@ -425,34 +462,63 @@ template <typename Lanes>
   Lanes::Handicaps(sums);
 }
 
-void WalkTwoLanes(const NameTable& table, std::vector<PlayerTrack>& tracks, const RuleTable& rule) {
-  Walk<TwoLanes>(table, tracks, rule);
+void WalkTwoLanes(const NameTable& table, std::vector<PlayerTrack>& tracks, const RuleTable& rule,
+                  const std::int32_t* readied) {
+  Walk<TwoLanes>(table, tracks, rule, readied);
 }
 
 [[gnu::target("avx2")]] void WalkFourLanes(const NameTable& table, std::vector<PlayerTrack>& tracks,
-                                           const RuleTable& rule) {
-  Walk<FourLanes>(table, tracks, rule);
+                                           const RuleTable& rule, const std::int32_t* readied) {
+  Walk<FourLanes>(table, tracks, rule, readied);
 }
 
 // Kept from one update to the next, so that their memory is faulted in
 // once: the first build, in fresh memory, costs some ten times a later one.
 NameTable Table;
 std::vector<PlayerTrack> Tracks;
+
+// Each game's track, in list order, as ReadyUpdateOfAll found it, and the
+// lists' count of changes then: while it is unchanged, BuildTracks numbers
+// the same tracks the same way and every game has the same names, so the
+// matching holds.
+std::vector<std::int32_t> ReadiedTracks;
+std::uint64_t ReadiedAtChange = 0;
+bool Readied = false;
 }  // namespace
 
-void ReadyUpdateOfAll() { BuildTracks(Table, Tracks); }
+void ReadyUpdateOfAll() {
+  Readied = false;
+  BuildTracks(Table, Tracks);
+  ReadiedTracks.clear();
+  ReadiedTracks.reserve(static_cast<std::size_t>(GameCount));
+  Pending pending[Batch];
+  GameRec* next = GameList.Next;
+  while (next != &GameList) {
+    const int count = LookUpBatch(Table, Tracks, next, pending);
+    for (int i = 0; i < count; ++i) {
+      const PlayerTrack* track = pending[i].Track;
+      ReadiedTracks.push_back(track == nullptr ? NoTrack
+                                               : static_cast<std::int32_t>(track - Tracks.data()));
+    }
+  }
+  ReadiedAtChange = RingChanges;
+  Readied = true;
+}
 
 bool ProcessorHasFourLanes() { return __builtin_cpu_supports("avx2"); }
 
 // Each player's track holds its own window; the shared one is not needed.
 void UpdateAllHandicaps([[maybe_unused]] DiffWindow& window, UpdateLanes lanes) {
-  // Built again: the player list may have changed since it was readied.
+  // Built again, the windows empty: the player list may have changed since
+  // the update was readied, and a window holds one update's games.
   BuildTracks(Table, Tracks);
+  const std::int32_t* readied =
+      Readied && ReadiedAtChange == RingChanges ? ReadiedTracks.data() : nullptr;
   const RuleTable rule;
   if (lanes == UpdateLanes::Four)
-    WalkFourLanes(Table, Tracks, rule);
+    WalkFourLanes(Table, Tracks, rule, readied);
   else
-    WalkTwoLanes(Table, Tracks, rule);
+    WalkTwoLanes(Table, Tracks, rule, readied);
 }
 
 void UpdateAllHandicaps(DiffWindow& window) {

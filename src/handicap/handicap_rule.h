@@ -48,9 +48,10 @@ bool UpdatePlayerByNumber(DiffWindow& window, std::int32_t number);
 // PlayerList order, in one walk of GameList (see all_players.cpp).
 void UpdateAllHandicaps(DiffWindow& window);
 
-// Readies the memory UpdateAllHandicaps works in, sized for the players
-// listed now, so that its first run pays no faults for it; UpdateAllHandicaps
-// builds it again in any case. Meant for the time the user takes to answer.
+// Readies UpdateAllHandicaps for the lists as they stand: faults its memory
+// in and finds each game's player. The next updates take that matching as
+// long as no list has changed since (RingChanges); all else they work out
+// again. Meant for the time the user takes to answer.
 void ReadyUpdateOfAll();
 
 // The walk is made twice: with two doubles to a register, as every x86-64

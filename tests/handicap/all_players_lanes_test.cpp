@@ -98,6 +98,25 @@ TEST_P(AllPlayersLanesTest, SameAsEachPlayerInTurn) {
   EXPECT_GT(heldLow, 50);
 }
 
+// Readied while the question waits, with no list changed since: each
+// game's player comes from the readied matching, with the same results.
+TEST_P(AllPlayersLanesTest, ReadiedSameAsEachPlayerInTurn) {
+  if (GetParam() == UpdateLanes::Four && !ProcessorHasFourLanes())
+    GTEST_SKIP() << "the processor has no AVX2";
+  for (unsigned seed = 1; seed <= 100; ++seed) {
+    SCOPED_TRACE(seed);
+    BuildLists(seed);
+    for (PlayerRec* p = PlayerList.Next; p != &PlayerList; p = p->Next)
+      UpdatePlayerHandicaps(HandicapWindow, *p);
+    std::vector<GameState> inTurn = Snapshot();
+
+    BuildLists(seed);
+    ReadyUpdateOfAll();
+    UpdateAllHandicaps(HandicapWindow, GetParam());
+    ASSERT_EQ(inTurn, Snapshot());
+  }
+}
+
 // Differentials whose sum, lowest first, gives 14 and, highest first, 15: a
 // sum of values far apart in size loses the small ones' low bits, and this
 // one lies within a bit of a half. Ann's 20th game uses these ten, the

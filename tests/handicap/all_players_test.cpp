@@ -141,6 +141,40 @@ TEST_F(AllPlayersTest, ReadiedForOtherPlayersChangesNothing) {
   }
 }
 
+// A game deleted and another added in its place after the update was
+// readied, in the same memory: the update sees the lists as they are then.
+TEST_F(AllPlayersTest, ListChangedAfterReadyingIsMatchedAgain) {
+  auto build = [] {
+    InitState();
+    AddTestPlayer("Ann", "Lee");
+    AddTestPlayer("Bob", "Ray");
+    for (int i = 0; i < 8; ++i) {
+      AddTestGame("Ann", "Lee", "Oak", 1, 1, 1990 + i, 80, 4.0 + i);
+      AddTestGame("Bob", "Ray", "Oak", 1, 2, 1990 + i, 80, 20.0 + i);
+    }
+  };
+  // Ann's game of 1993 gives way to one of Bob's, which takes its memory.
+  auto change = [] {
+    GameRec* ann = GameList.Next;
+    while (ann->Year != 1993) ann = ann->Next;
+    Unlink(ann);
+    delete ann;
+    --GameCount;
+    return AddTestGame("Bob", "Ray", "Oak", 1, 1, 1993, 80, 30.0) == ann;
+  };
+  build();
+  ASSERT_TRUE(change());
+  for (PlayerRec* p = PlayerList.Next; p != &PlayerList; p = p->Next)
+    UpdatePlayerHandicaps(HandicapWindow, *p);
+  std::vector<GameState> inTurn = Snapshot();
+
+  build();
+  ReadyUpdateOfAll();
+  ASSERT_TRUE(change());
+  UpdateAllHandicaps(HandicapWindow);
+  EXPECT_EQ(Snapshot(), inTurn);
+}
+
 // Every player's games as one player's update gives them, from the same
 // lists, equal what the update of all players gives them; names read with a
 // length byte above 12 included.
