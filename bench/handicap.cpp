@@ -1,9 +1,11 @@
 // Updating every player's handicaps over a full game list (32767 games, all
 // uncomputed, so every game is recomputed), with few and with many players,
 // against the floor: one walk of GameList matching each game against a
-// player, which any update of a player makes at least once. A bare walk
-// (following Next, reading one byte) and the straightforward update (each
-// player in turn) are shown beside them. The ratios are printed at the end,
+// player, which any update of a player makes at least once. The update as
+// the program makes it after its question (readied: each game's player
+// found while the answer is typed), a bare walk (following Next, reading
+// one byte) and the straightforward update (each player in turn) are shown
+// beside them. The ratios are printed at the end,
 // from the medians of the repetitions.
 #include <benchmark/benchmark.h>
 
@@ -68,6 +70,20 @@ void UpdateAll(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * GameCount);
 }
 
+// The same, readied as while the question waits: each game's player found
+// beforehand, so that only the windows and the rule are timed.
+void UpdateAllReadied(benchmark::State& state) {
+  BuildLists(static_cast<int>(state.range(0)));
+  ReadyUpdateOfAll();
+  for (auto _ : state) {
+    state.PauseTiming();
+    MarkUncomputed();
+    state.ResumeTiming();
+    UpdateAllHandicaps(HandicapWindow);
+  }
+  state.SetItemsProcessed(state.iterations() * GameCount);
+}
+
 // The straightforward way: each player in turn, each walking GameList.
 void EachPlayerInTurn(benchmark::State& state) {
   BuildLists(static_cast<int>(state.range(0)));
@@ -114,6 +130,11 @@ BENCHMARK(UpdateAll)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
+BENCHMARK(UpdateAllReadied)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(WalkGameList)
     ->Arg(10)
     ->Arg(1000)
@@ -135,6 +156,8 @@ int main(int argc, char** argv) {
   return RunWithRatios(argc, argv,
                        {{"update all, 1000 players / one walk matching a player", "UpdateAll/1000",
                          "WalkGameList/1000"},
+                        {"readied update, 1000 players / one walk matching a player",
+                         "UpdateAllReadied/1000", "WalkGameList/1000"},
                         {"update all, 10 players / one walk matching a player", "UpdateAll/10",
                          "WalkGameList/10"},
                         {"update all, 1000 players / a bare walk", "UpdateAll/1000",
