@@ -4,7 +4,7 @@
 // would find every such game computed by then and change nothing, and games
 // of no listed player are left alone, so the results are those of
 // UpdatePlayerHandicaps for each player in turn, at the cost of one walk.
-// Finding each game's player is about half of that walk; the command has
+// Finding each game's player is about a third of that walk; the command has
 // it done while its question waits for the answer (ReadyUpdateOfAll).
 //
 // A player's window here holds its differentials as doubles, converted once
