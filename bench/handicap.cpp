@@ -59,8 +59,11 @@ void MarkUncomputed() {
   for (GameRec* g = GameList.Next; g != &GameList; g = g->Next) g->HcpStatus = HcpNotComputed;
 }
 
-void UpdateAll(benchmark::State& state) {
+// Readied or not, the update is timed over the same lists, every game
+// uncomputed again between runs (which leaves the readied matching whole).
+void TimeUpdates(benchmark::State& state, bool readied) {
   BuildLists(static_cast<int>(state.range(0)));
+  if (readied) ReadyUpdateOfAll();
   for (auto _ : state) {
     state.PauseTiming();
     MarkUncomputed();
@@ -70,19 +73,12 @@ void UpdateAll(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * GameCount);
 }
 
-// The same, readied as while the question waits: each game's player found
-// beforehand, so that only the windows and the rule are timed.
-void UpdateAllReadied(benchmark::State& state) {
-  BuildLists(static_cast<int>(state.range(0)));
-  ReadyUpdateOfAll();
-  for (auto _ : state) {
-    state.PauseTiming();
-    MarkUncomputed();
-    state.ResumeTiming();
-    UpdateAllHandicaps(HandicapWindow);
-  }
-  state.SetItemsProcessed(state.iterations() * GameCount);
-}
+void UpdateAll(benchmark::State& state) { TimeUpdates(state, false); }
+
+// As the program makes it after its question: each game's player found
+// beforehand, while the answer is typed, so that only the windows and the
+// rule are timed.
+void UpdateAllReadied(benchmark::State& state) { TimeUpdates(state, true); }
 
 // The straightforward way: each player in turn, each walking GameList.
 void EachPlayerInTurn(benchmark::State& state) {
