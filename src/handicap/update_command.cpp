@@ -18,7 +18,9 @@ void UpdateHandicapsCommand() {
   }
   PlayerChoice choice = PlayerChoice::None;
   std::int32_t number = 0;
-  // While the question waits for its answer.
+  // The update of all players is readied while the user reads the question
+  // and answers; an answer typed ahead finds nothing readied, and the
+  // update does it all itself.
   DoWhileWaiting(ReadyUpdateOfAll);
   bool answered = AskPlayerNumberAllNone(
       "Player to update, all players, or none (number/A/N):  ", choice, number);

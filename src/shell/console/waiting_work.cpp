@@ -1,3 +1,4 @@
+// The one piece of work pending for the next wait for a key.
 #include "shell/console/waiting_work.h"
 
 namespace {
