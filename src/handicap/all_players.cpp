@@ -45,6 +45,16 @@ struct alignas(64) PlayerTrack {
 };
 constexpr std::size_t TrackLinesRead = (offsetof(PlayerTrack, Ring) + 63) / 64;
 
+// Back to the start of a walk. Only the counts: a walk writes the window
+// (StartWindow) and each ring slot (NextRingSlot) before it reads them, so
+// what an earlier walk left there cannot show.
+void RestartTrack(PlayerTrack& track) {
+  track.Count = 0;
+  track.Seen = 0;
+  track.Next = 0;
+  track.Active = false;
+}
+
 int RingSlot(int ordinal) { return (ordinal - 1) % WindowCapacity; }
 
 // Real48ToDouble of a game's differential, the bits laid out from two loads
@@ -509,11 +519,14 @@ bool ProcessorHasFourLanes() { return __builtin_cpu_supports("avx2"); }
 
 // Each player's track holds its own window; the shared one is not needed.
 void UpdateAllHandicaps([[maybe_unused]] DiffWindow& window, UpdateLanes lanes) {
-  // Built again, the windows empty: the player list may have changed since
-  // the update was readied, and a window holds one update's games.
-  BuildTracks(Table, Tracks);
+  // Readied for lists that have not changed since, the table and the
+  // tracks' order stand; otherwise they are built again.
   const std::int32_t* readied =
       Readied && ReadiedAtChange == RingChanges ? ReadiedTracks.data() : nullptr;
+  if (readied != nullptr)
+    std::for_each(Tracks.begin(), Tracks.end(), RestartTrack);
+  else
+    BuildTracks(Table, Tracks);
   const RuleTable rule;
   if (lanes == UpdateLanes::Four)
     WalkFourLanes(Table, Tracks, rule, readied);

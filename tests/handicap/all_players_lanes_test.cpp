@@ -111,7 +111,18 @@ TEST_P(AllPlayersLanesTest, ReadiedSameAsEachPlayerInTurn) {
     std::vector<GameState> inTurn = Snapshot();
 
     BuildLists(seed);
+    std::vector<GameState> before = Snapshot();
     ReadyUpdateOfAll();
+    UpdateAllHandicaps(HandicapWindow, GetParam());
+    ASSERT_EQ(inTurn, Snapshot());
+
+    // Again over the same lists, after whatever the first walk left in
+    // the players' windows.
+    std::size_t i = 0;
+    for (GameRec* g = GameList.Next; g != &GameList; g = g->Next, ++i) {
+      g->HcpStatus = static_cast<std::uint8_t>(std::get<0>(before[i]));
+      g->Handicap = static_cast<std::int16_t>(std::get<1>(before[i]));
+    }
     UpdateAllHandicaps(HandicapWindow, GetParam());
     ASSERT_EQ(inTurn, Snapshot());
   }
