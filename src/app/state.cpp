@@ -3,6 +3,7 @@
 
 #include "handicap/diff_window.h"
 #include "shell/console/stop.h"
+#include "shell/console/waiting_work.h"
 #include "shell/keyboard.h"
 #include "shell/printer/printer.h"
 #include "store/datafiles.h"
@@ -23,5 +24,6 @@ void InitState() {
   ResetFileFaults();
   ReleaseDataFiles();
   SetStopHook(nullptr);
+  DoWhileWaiting(nullptr);
   SetScrollKeyHook(HandleScrollKey);
 }
