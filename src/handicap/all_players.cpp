@@ -490,14 +490,12 @@ std::vector<PlayerTrack> Tracks;
 // Each game's track, in list order, as ReadyUpdateOfAll found it, and the
 // lists' count of changes then: while it is unchanged, BuildTracks numbers
 // the same tracks the same way and every game has the same names, so the
-// matching holds.
+// matching holds. The count never reaches the start value: nothing readied.
 std::vector<std::int32_t> ReadiedTracks;
-std::uint64_t ReadiedAtChange = 0;
-bool Readied = false;
+std::uint64_t ReadiedAtChange = ~std::uint64_t{0};
 }  // namespace
 
 void ReadyUpdateOfAll() {
-  Readied = false;
   BuildTracks(Table, Tracks);
   ReadiedTracks.clear();
   ReadiedTracks.reserve(static_cast<std::size_t>(GameCount));
@@ -512,7 +510,6 @@ void ReadyUpdateOfAll() {
     }
   }
   ReadiedAtChange = RingChanges;
-  Readied = true;
 }
 
 bool ProcessorHasFourLanes() { return __builtin_cpu_supports("avx2"); }
@@ -521,8 +518,7 @@ bool ProcessorHasFourLanes() { return __builtin_cpu_supports("avx2"); }
 void UpdateAllHandicaps([[maybe_unused]] DiffWindow& window, UpdateLanes lanes) {
   // Readied for lists that have not changed since, the table and the
   // tracks' order stand; otherwise they are built again.
-  const std::int32_t* readied =
-      Readied && ReadiedAtChange == RingChanges ? ReadiedTracks.data() : nullptr;
+  const std::int32_t* readied = ReadiedAtChange == RingChanges ? ReadiedTracks.data() : nullptr;
   if (readied != nullptr)
     std::for_each(Tracks.begin(), Tracks.end(), RestartTrack);
   else
