@@ -9,13 +9,6 @@
 
 #include "store/huge_pages.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define PARVANTA_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PARVANTA_ASAN 1
-#endif
-#endif
 #ifdef PARVANTA_ASAN
 #include <sanitizer/asan_interface.h>
 #endif
@@ -23,7 +16,6 @@
 struct RecordBlock {
   RecordBlock* Next;
   std::size_t Slots;
-  std::size_t Used;  // slots handed out from the front, released or not
   std::size_t Bytes;  // of a mapped block
   bool Mapped;        // a block mapped on its own, not from malloc
 };
@@ -56,12 +48,13 @@ RecordBlock* LinkBlock(RecordBlocks& blocks, RecordBlock*& list, void* memory, s
   auto* block = static_cast<RecordBlock*>(memory);
   block->Next = list;
   block->Slots = slots;
-  block->Used = 0;
   block->Bytes = bytes;
   block->Mapped = mapped;
   Poison(FirstSlot(block), slots * blocks.SlotSize);
   list = block;
   blocks.Current = block;
+  blocks.Unused = FirstSlot(block);
+  blocks.UnusedEnd = blocks.Unused + slots * blocks.SlotSize;
   return block;
 }
 
@@ -128,6 +121,7 @@ void ReleaseAllBlocks(RecordBlocks& blocks) {
   ReleaseList(blocks.Large, blocks.SlotSize);
   ReleaseList(blocks.Small, blocks.SlotSize);
   blocks.Current = nullptr;
+  blocks.Unused = blocks.UnusedEnd = nullptr;
   blocks.FreeSlots = nullptr;
 }
 
@@ -138,17 +132,17 @@ std::size_t Count(const RecordBlock* list) {
 }
 }  // namespace
 
-void* TakeRecordSlot(RecordBlocks& blocks) noexcept {
+void* TakeRecordSlotAnyWay(RecordBlocks& blocks) noexcept {
   void* slot = blocks.FreeSlots;
   if (slot != nullptr) {
     Unpoison(slot, blocks.SlotSize);
     blocks.FreeSlots = *static_cast<void**>(slot);
   } else {
-    RecordBlock* block = blocks.Current;
-    if (block == nullptr || block->Used == block->Slots) block = NewBlock(blocks);
     // No block to be had: the record gets memory of its own.
-    if (block == nullptr) return ::operator new(blocks.SlotSize, std::nothrow);
-    slot = FirstSlot(block) + block->Used++ * blocks.SlotSize;
+    if (blocks.Unused == blocks.UnusedEnd && NewBlock(blocks) == nullptr)
+      return ::operator new(blocks.SlotSize, std::nothrow);
+    slot = blocks.Unused;
+    blocks.Unused += blocks.SlotSize;
     Unpoison(slot, blocks.SlotSize);
   }
   ++blocks.Live;

@@ -24,6 +24,14 @@
 
 #include "store/huge_pages.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PARVANTA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PARVANTA_ASAN 1
+#endif
+#endif
+
 inline constexpr std::size_t FirstBlockSlots = 64;
 inline constexpr std::size_t LastSmallBlockSlots = 2048;
 inline constexpr std::size_t LargeBlockBytes = HugePageBytes;
@@ -38,13 +46,29 @@ struct RecordBlocks {
   RecordBlock* Small = nullptr;    // newest first
   RecordBlock* Large = nullptr;    // newest first
   RecordBlock* Current = nullptr;  // the newest block, where new slots come from
+  unsigned char* Unused = nullptr;     // its first slot never handed out
+  unsigned char* UnusedEnd = nullptr;  // the end of its slots
   void* FreeSlots = nullptr;       // released slots, linked through their first bytes
   std::size_t Live = 0;            // records in slots of the blocks
   std::size_t Expected = 0;        // records coming at once: the next block's size
 };
 
 // A slot for one record, nullptr when no memory is left.
-void* TakeRecordSlot(RecordBlocks& blocks) noexcept;
+void* TakeRecordSlotAnyWay(RecordBlocks& blocks) noexcept;
+// The same. A load takes one for every record, so the usual case, the next
+// slot of the newest block with none released, costs no call. Under
+// AddressSanitizer every slot is unpoisoned as it is taken, out of line.
+inline void* TakeRecordSlot(RecordBlocks& blocks) noexcept {
+#ifndef PARVANTA_ASAN
+  if (blocks.FreeSlots == nullptr && blocks.Unused != blocks.UnusedEnd) {
+    void* slot = blocks.Unused;
+    blocks.Unused += blocks.SlotSize;
+    ++blocks.Live;
+    return slot;
+  }
+#endif
+  return TakeRecordSlotAnyWay(blocks);
+}
 // Says that count records are about to be taken one after the other (0:
 // the run of them is over). Only a hint, and only for more records than
 // the small blocks hold: the blocks otherwise grow as they always do, as
