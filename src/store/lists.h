@@ -24,16 +24,8 @@ extern bool GamesChanged;
 // Releases every record: empty lists, counts 0, nothing changed.
 void ResetLists();
 
-// Upper-case copies (a-z only), compared byte by byte as unsigned; a proper
-// prefix sorts first. The orders are inline: a load makes one comparison
-// per record at least.
-inline bool NameBefore(const Name12& a, const Name12& b) {
-  NameOrder x = OrderOf(a), y = OrderOf(b);
-  if (x.First != y.First) return x.First < y.First;
-  if (x.Second != y.Second) return x.Second < y.Second;
-  return NameLength(a) < NameLength(b);
-}
-
+// The orders, NameBefore (name_order.h) and those below, are inline: a load
+// makes one comparison per record at least.
 // Last names, or the first names when the last names are identical.
 inline bool PlayerBefore(const PlayerRec& a, const PlayerRec& b) {
   if (NamesIdentical(a.LastName, b.LastName)) return NameBefore(a.FirstName, b.FirstName);

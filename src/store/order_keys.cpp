@@ -29,18 +29,10 @@ bool PlayerOrder::SameAt(int, const PlayerRec& a, const PlayerRec& b) {
   return NamesIdentical(a.LastName, b.LastName);
 }
 
-bool PlayerOrder::Duplicate(const PlayerRec& a, const PlayerRec& b) {
-  return NamesIdentical(a.FirstName, b.FirstName) && NamesIdentical(a.LastName, b.LastName);
-}
-
 OrderKey<CourseOrder::Words> CourseOrder::Key(const CourseRec& rec) {
   OrderKey<Words> key{};
   PutName(rec.Name, &key[0]);
   return key;
-}
-
-bool CourseOrder::Duplicate(const CourseRec& a, const CourseRec& b) {
-  return NamesIdentical(a.Name, b.Name);
 }
 
 OrderKey<GameOrder::Words> GameOrder::Key(const GameRec& rec) {

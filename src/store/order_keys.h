@@ -45,7 +45,9 @@ struct PlayerOrder {
     return NameBefore(rec.LastName, first.LastName);
   }
   static constexpr bool Refuses = true;
-  static bool Duplicate(const PlayerRec& a, const PlayerRec& b);
+  static bool Duplicate(const PlayerRec& a, const PlayerRec& b) {
+    return NamesIdentical(a.FirstName, b.FirstName) && NamesIdentical(a.LastName, b.LastName);
+  }
 };
 
 struct CourseOrder {
@@ -59,7 +61,9 @@ struct CourseOrder {
     return NameBefore(rec.Name, first.Name);
   }
   static constexpr bool Refuses = true;
-  static bool Duplicate(const CourseRec& a, const CourseRec& b);
+  static bool Duplicate(const CourseRec& a, const CourseRec& b) {
+    return NamesIdentical(a.Name, b.Name);
+  }
 };
 
 struct GameOrder {
