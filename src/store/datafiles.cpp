@@ -71,9 +71,8 @@ bool OpenForLoad(const DataFile& file, LoadNote note) {
 
 // Reads the file record by record and hands each new record to take. The
 // file stays open, also after a failure once it was opened.
-template <typename Rec, typename Take>
-bool LoadFile(const DataFile& file, HeldFile& held, LoadNote note,
-              void (*decode)(const std::uint8_t*, Rec&), Take take) {
+template <typename Rec, void (*Decode)(const std::uint8_t*, Rec&), typename Take>
+bool LoadFile(const DataFile& file, HeldFile& held, LoadNote note, Take take) {
   const std::size_t size = file.RecordSize;
   if (!OpenForLoad(file, note)) return false;
   const int fd = held.Fd;
@@ -101,7 +100,7 @@ bool LoadFile(const DataFile& file, HeldFile& held, LoadNote note,
       if (++records > MaxRecords) return Fail(ErrorMemory, "load", file);
       Rec* rec = new (std::nothrow) Rec;
       if (rec == nullptr) return Fail(ErrorMemory, "load", file);
-      decode(Block + i * size, *rec);
+      Decode(Block + i * size, *rec);
       take(rec);
     }
     filled -= whole * size;
@@ -188,21 +187,21 @@ bool LoadDataFiles(StoreFailure& failure, LoadNote note) {
   for (const DataFile* file : {&Players, &Courses, &Games})
     if (!OpenExisting(*file->Held, failure)) return false;
   // Each take keeps its file's load (ordered_load.h) until the file is read.
-  return LoadFile<PlayerRec>(Players, HeldPlayers, note, DecodePlayer,
-                             [load = PlayerLoad()](PlayerRec* rec) mutable {
-                               if (LoadPlayer(load, rec)) ++PlayerCount;
-                               else delete rec;
-                             }) &&
-         LoadFile<CourseRec>(Courses, HeldCourses, note, DecodeCourse,
-                             [load = CourseLoad()](CourseRec* rec) mutable {
-                               if (LoadCourse(load, rec)) ++CourseCount;
-                               else delete rec;
-                             }) &&
-         LoadFile<GameRec>(Games, HeldGames, note, DecodeGame,
-                           [load = GameLoad()](GameRec* rec) mutable {
-                             LoadGame(load, rec);
-                             ++GameCount;
-                           });
+  return LoadFile<PlayerRec, DecodePlayer>(Players, HeldPlayers, note,
+                                           [load = PlayerLoad()](PlayerRec* rec) mutable {
+                                             if (LoadPlayer(load, rec)) ++PlayerCount;
+                                             else delete rec;
+                                           }) &&
+         LoadFile<CourseRec, DecodeCourse>(Courses, HeldCourses, note,
+                                           [load = CourseLoad()](CourseRec* rec) mutable {
+                                             if (LoadCourse(load, rec)) ++CourseCount;
+                                             else delete rec;
+                                           }) &&
+         LoadFile<GameRec, DecodeGame>(Games, HeldGames, note,
+                                       [load = GameLoad()](GameRec* rec) mutable {
+                                         LoadGame(load, rec);
+                                         ++GameCount;
+                                       });
 }
 
 void ReleaseDataFiles() {

@@ -36,12 +36,13 @@ std::int16_t DecodeInt16(const std::uint8_t* in) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(in[0] | (in[1] << 8)));
 }
 
+// Copies of known size, made inline rather than through a library call.
 void EncodeReal(const Real48& value, std::uint8_t* out) {
-  std::copy(value.Bytes.begin(), value.Bytes.end(), out);
+  std::memcpy(out, value.Bytes.data(), value.Bytes.size());
 }
 
 void DecodeReal(const std::uint8_t* in, Real48& value) {
-  std::copy(in, in + value.Bytes.size(), value.Bytes.begin());
+  std::memcpy(value.Bytes.data(), in, value.Bytes.size());
 }
 
 void ZeroLinks(std::uint8_t* out) { std::memset(out, 0, 2 * LinkSize); }
