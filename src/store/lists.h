@@ -26,6 +26,7 @@ void ResetLists();
 
 // The orders, NameBefore (name_order.h) and those below, are inline: a load
 // makes one comparison per record at least.
+
 // Last names, or the first names when the last names are identical.
 inline bool PlayerBefore(const PlayerRec& a, const PlayerRec& b) {
   if (NamesIdentical(a.LastName, b.LastName)) return NameBefore(a.FirstName, b.FirstName);
