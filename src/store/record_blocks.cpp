@@ -9,10 +9,6 @@
 
 #include "store/huge_pages.h"
 
-#ifdef PARVANTA_ASAN
-#include <sanitizer/asan_interface.h>
-#endif
-
 struct RecordBlock {
   RecordBlock* Next;
   std::size_t Slots;

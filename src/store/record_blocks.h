@@ -31,6 +31,9 @@
 #define PARVANTA_ASAN 1
 #endif
 #endif
+#ifdef PARVANTA_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
 
 inline constexpr std::size_t FirstBlockSlots = 64;
 inline constexpr std::size_t LastSmallBlockSlots = 2048;
@@ -57,16 +60,18 @@ struct RecordBlocks {
 void* TakeRecordSlotAnyWay(RecordBlocks& blocks) noexcept;
 // The same. A load takes one for every record, so the usual case, the next
 // slot of the newest block with none released, costs no call. Under
-// AddressSanitizer every slot is unpoisoned as it is taken, out of line.
+// AddressSanitizer a slot that holds no record is poisoned (record_blocks.cpp)
+// and is unpoisoned as it is taken.
 inline void* TakeRecordSlot(RecordBlocks& blocks) noexcept {
-#ifndef PARVANTA_ASAN
   if (blocks.FreeSlots == nullptr && blocks.Unused != blocks.UnusedEnd) {
     void* slot = blocks.Unused;
     blocks.Unused += blocks.SlotSize;
     ++blocks.Live;
+#ifdef PARVANTA_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(slot, blocks.SlotSize);
+#endif
     return slot;
   }
-#endif
   return TakeRecordSlotAnyWay(blocks);
 }
 // Says that count records are about to be taken one after the other (0:
