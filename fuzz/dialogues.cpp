@@ -121,6 +121,11 @@ void RemoveWorkDirectory() {
   rmdir(WorkDirectory.c_str());
 }
 
+// Every input starts from empty files, also after one that quit and saved.
+void EmptyDataFiles() {
+  for (const char* name : DataFiles) std::fclose(std::fopen(name, "wb"));
+}
+
 void Prepare() {
   char pattern[] = "/tmp/parvanta-fuzz-XXXXXX";
   if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) std::abort();
@@ -129,7 +134,7 @@ void Prepare() {
   setenv("CUPS_SERVER", (WorkDirectory + "/no-scheduler.sock").c_str(), 1);
   unsetenv("PRINTER");
   unsetenv("LPDEST");
-  for (const char* name : DataFiles) std::fclose(std::fopen(name, "wb"));
+  EmptyDataFiles();
   std::atexit(RemoveWorkDirectory);
   UseConsoleBackEnd(&Keys);
 }
@@ -151,6 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (int steps = 0; !Keys.Empty() && !QuitRequested && steps < 100000; ++steps) CommandStep();
   CheckState();
+  const bool saved = QuitRequested;
   InitState();
+  if (saved) EmptyDataFiles();
   return 0;
 }
