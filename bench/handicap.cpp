@@ -1,12 +1,11 @@
 // Updating every player's handicaps over a full game list (32767 games, all
 // uncomputed, so every game is recomputed), with few and with many players,
 // against the floor: one walk of GameList matching each game against a
-// player, which any update of a player makes at least once. The update as
-// the program makes it after its question (readied: each game's player
-// found while the answer is typed), a bare walk (following Next, reading
-// one byte) and the straightforward update (each player in turn) are shown
-// beside them. The ratios are printed at the end,
-// from the medians of the repetitions.
+// player, which any update of a player makes at least once. The update with
+// part of it done beforehand (TimeUpdates), a bare walk (following Next,
+// reading one byte) and the straightforward update (each player in turn)
+// are shown beside them. The ratios are printed at the end, from the
+// medians of the repetitions.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "app/state.h"
 #include "handicap/handicap_rule.h"
 #include "store/lists.h"
+#include "store/ring.h"
 #include "ratio_reporter.h"
 
 namespace {
@@ -59,26 +59,36 @@ void MarkUncomputed() {
   for (GameRec* g = GameList.Next; g != &GameList; g = g->Next) g->HcpStatus = HcpNotComputed;
 }
 
-// Readied or not, the update is timed over the same lists, every game
-// uncomputed again between runs (which leaves the readied matching whole).
-void TimeUpdates(benchmark::State& state, bool readied) {
+// How much of the update was done before it is timed, over the same lists,
+// every game uncomputed again between runs:
+// - nothing, as after a change to the lists, which the grouping of the
+//   games by player does not outlast;
+// - the grouping, kept from the first run (a written update leaves it
+//   whole), as when the question was answered ahead;
+// - all but writing the outcome, as the program has it done while its
+//   question waits for the answer.
+enum class Done { Nothing, Grouping, AllButWriting };
+
+void TimeUpdates(benchmark::State& state, Done done) {
   BuildLists(static_cast<int>(state.range(0)));
-  if (readied) ReadyUpdateOfAll();
+  if (done == Done::Grouping) ReadyUpdateOfAll();
   for (auto _ : state) {
     state.PauseTiming();
     MarkUncomputed();
+    if (done == Done::Nothing) ++RingChanges;
+    if (done == Done::AllButWriting) {
+      ++HandicapChanges;  // the games were marked uncomputed
+      ReadyUpdateOfAll();
+    }
     state.ResumeTiming();
     UpdateAllHandicaps(HandicapWindow);
   }
   state.SetItemsProcessed(state.iterations() * GameCount);
 }
 
-void UpdateAll(benchmark::State& state) { TimeUpdates(state, false); }
-
-// As the program makes it after its question: each game's player found
-// beforehand, while the answer is typed, so that only the windows and the
-// rule are timed.
-void UpdateAllReadied(benchmark::State& state) { TimeUpdates(state, true); }
+void UpdateAll(benchmark::State& state) { TimeUpdates(state, Done::Nothing); }
+void UpdateAllGrouped(benchmark::State& state) { TimeUpdates(state, Done::Grouping); }
+void UpdateAllAnswered(benchmark::State& state) { TimeUpdates(state, Done::AllButWriting); }
 
 // The straightforward way: each player in turn, each walking GameList.
 void EachPlayerInTurn(benchmark::State& state) {
@@ -126,7 +136,12 @@ BENCHMARK(UpdateAll)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
-BENCHMARK(UpdateAllReadied)
+BENCHMARK(UpdateAllGrouped)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(UpdateAllAnswered)
     ->Arg(1000)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
@@ -152,8 +167,10 @@ int main(int argc, char** argv) {
   return RunWithRatios(argc, argv,
                        {{"update all, 1000 players / one walk matching a player", "UpdateAll/1000",
                          "WalkGameList/1000"},
-                        {"readied update, 1000 players / one walk matching a player",
-                         "UpdateAllReadied/1000", "WalkGameList/1000"},
+                        {"grouped beforehand, 1000 players / one walk matching a player",
+                         "UpdateAllGrouped/1000", "WalkGameList/1000"},
+                        {"after the answer, 1000 players / one walk matching a player",
+                         "UpdateAllAnswered/1000", "WalkGameList/1000"},
                         {"update all, 10 players / one walk matching a player", "UpdateAll/10",
                          "WalkGameList/10"},
                         {"update all, 1000 players / a bare walk", "UpdateAll/1000",

@@ -1,23 +1,29 @@
-// Every player's update in one walk of GameList. Each player keeps a window
-// of its own; a game goes to the first player in PlayerList whose names are
-// identical to the game's (GameOfPlayer). A later player with the same names
-// would find every such game computed by then and change nothing, and games
-// of no listed player are left alone, so the results are those of
-// UpdatePlayerHandicaps for each player in turn, at the cost of one walk.
-// Finding each game's player is about a third of that walk; the command has
-// it done while its question waits for the answer (ReadyUpdateOfAll).
+// Every player's update at once. A game goes to the first player in
+// PlayerList whose names are identical to the game's (GameOfPlayer). A later
+// player with the same names would find every such game computed by then
+// and change nothing, and games of no listed player are left alone, so the
+// results are those of UpdatePlayerHandicaps for each player in turn.
 //
-// A player's window here holds its differentials as doubles, converted once
-// as each game is reached rather than at every comparison. The rule only
-// sums the lowest values, lowest first, so the results are those of the
-// DiffWindow, whose order among equal values cannot show; which of two
-// equal values leaves the window cannot show either, so the leaving game's
-// entry is found by its value.
-#include <immintrin.h>
-
+// It goes in three passes, the first two of which ReadyUpdateOfAll makes
+// while the command's question waits for its answer:
+// - the games are grouped by player, each player's in list order, with
+//   their differentials as doubles;
+// - the players' windows go side by side, a player to each lane of a
+//   register (two with SSE2, four with AVX2), and every step moves each
+//   lane's next game into its window and works out its status and
+//   handicap. One player's games depend on each other, so taking them one
+//   after another leaves the core idle; across lanes nothing depends, and
+//   no value ever crosses from one lane to another;
+// - what was worked out is written into the games, in list order.
+//
+// The rule only sums the lowest values, lowest first, so the results are
+// those of the DiffWindow, whose order among equal values cannot show;
+// which of two equal values leaves the window cannot show either, so the
+// leaving game's entry is found by its value.
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -29,33 +35,6 @@
 
 namespace {
 constexpr double Unused = std::numeric_limits<double>::infinity();
-
-// One player's progress through the walk. Ring holds the latest
-// differentials, the game with ordinal o at RingSlot(o). From the first
-// uncomputed game on, Sorted holds the window in ascending order, the
-// entries beyond Count at infinity. The counts and Sorted take the first
-// three cache lines, which every game of the player reads.
-struct alignas(64) PlayerTrack {
-  std::int16_t Count = 0;
-  std::int16_t Seen = 0;  // the player's games so far: the latest ordinal
-  std::int8_t Next = 0;   // RingSlot(Seen + 1)
-  bool Active = false;
-  alignas(32) double Sorted[WindowCapacity];
-  double Ring[WindowCapacity];
-};
-constexpr std::size_t TrackLinesRead = (offsetof(PlayerTrack, Ring) + 63) / 64;
-
-// Back to the start of a walk. Only the counts: a walk writes the window
-// (StartWindow) and each ring slot (NextRingSlot) before it reads them, so
-// what an earlier walk left there cannot show.
-void RestartTrack(PlayerTrack& track) {
-  track.Count = 0;
-  track.Seen = 0;
-  track.Next = 0;
-  track.Active = false;
-}
-
-int RingSlot(int ordinal) { return (ordinal - 1) % WindowCapacity; }
 
 // Real48ToDouble of a game's differential, the bits laid out from two loads
 // rather than byte by byte, which not every optimisation level merges.
@@ -74,462 +53,297 @@ double DifferentialOf(const GameRec& game) {
   return exponent == 0 ? 0.0 : std::bit_cast<double>(bits);
 }
 
-// The ring slot of the player's next game, the one after it made next.
-double& NextRingSlot(PlayerTrack& track) {
-  double& slot = track.Ring[track.Next];
-  track.Next = static_cast<std::int8_t>(track.Next == WindowCapacity - 1 ? 0 : track.Next + 1);
-  return slot;
+// The games grouped by player. A player here is a distinct pair of names,
+// numbered in PlayerList order; games of no listed player are left out.
+// Kept from one update to the next, so that its memory is faulted in once,
+// and it holds while the lists' count of changes stays at AtChange: the
+// grouping depends only on the lists' links and the records' names and
+// differentials, none of which changes without a link or unlink.
+struct Grouping {
+  NameTable Table;
+  std::vector<GameRec*> Listed;  // every game, in list order
+  // For each of those: its player while the games are grouped, then its
+  // place in Game; below 0 for a game of no listed player.
+  std::vector<std::int32_t> Slot;
+  std::vector<std::int32_t> First;  // player p's games are First[p] to First[p + 1] - 1
+  std::vector<std::int32_t> Cursor;
+  std::vector<GameRec*> Game;  // grouped by player, each player's in list order
+  std::vector<double> Diff;    // their differentials
+  std::uint64_t AtChange = ~std::uint64_t{0};  // never reached: nothing grouped
+};
+Grouping Groups;
+
+// The update worked out and not yet written: for each game in Game order
+// its new status, or Unchanged for a game the update leaves alone, and its
+// new handicap where the status has one. It holds while the lists and the
+// games' handicaps stand as they were (AtChange, AtHandicaps).
+constexpr std::uint8_t Unchanged = 0xFF;
+struct Outcome {
+  std::vector<std::uint8_t> Status;
+  std::vector<std::int16_t> Handicap;
+  bool Any = false;  // some game is computed
+  UpdateLanes By = UpdateLanes::Two;
+  std::uint64_t AtChange = ~std::uint64_t{0};
+  std::uint64_t AtHandicaps = ~std::uint64_t{0};
+};
+Outcome Worked;
+
+// Each game's player, the games taken in batches: first every game's name
+// slot is asked for, then each is looked up, so that the waits for memory
+// overlap instead of coming one after another.
+void MatchGames(Grouping& groups) {
+  constexpr int Batch = 16;
+  groups.Listed.clear();
+  groups.Slot.clear();
+  groups.Listed.reserve(static_cast<std::size_t>(GameCount));
+  groups.Slot.reserve(static_cast<std::size_t>(GameCount));
+  NameKey keys[Batch];
+  std::uint64_t hashes[Batch];
+  GameRec* next = GameList.Next;
+  while (next != &GameList) {
+    int count = 0;
+    for (; count < Batch && next != &GameList; ++count, next = next->Next) {
+      groups.Listed.push_back(next);
+      keys[count] = NameKeyOf(*next);
+      hashes[count] = NameHash(keys[count]);
+      __builtin_prefetch(FirstSlotOf(groups.Table, hashes[count]));
+    }
+    for (int i = 0; i < count; ++i)
+      groups.Slot.push_back(FindName(groups.Table, keys[i], hashes[i]));
+  }
 }
 
-// One track per distinct pair of names, in PlayerList order.
-void BuildTracks(NameTable& table, std::vector<PlayerTrack>& tracks) {
-  ResetNameTable(table, PlayerCount);
-  tracks.clear();
-  tracks.reserve(static_cast<std::size_t>(PlayerCount));
+void GroupGames(Grouping& groups) {
+  ResetNameTable(groups.Table, PlayerCount);
+  std::int32_t players = 0;
   for (PlayerRec* player = PlayerList.Next; player != &PlayerList; player = player->Next)
-    if (AddName(table, NameKeyOf(*player), static_cast<int>(tracks.size()))) tracks.emplace_back();
+    if (AddName(groups.Table, NameKeyOf(*player), players)) ++players;
+  MatchGames(groups);
+  // A counting sort by player, which keeps each player's games in list order.
+  groups.First.assign(static_cast<std::size_t>(players) + 1, 0);
+  for (std::int32_t p : groups.Slot)
+    if (p >= 0) ++groups.First[static_cast<std::size_t>(p) + 1];
+  for (std::size_t p = 0; p < static_cast<std::size_t>(players); ++p)
+    groups.First[p + 1] += groups.First[p];
+  groups.Cursor.assign(groups.First.begin(), groups.First.end() - 1);
+  const auto grouped = static_cast<std::size_t>(groups.First.back());
+  groups.Game.resize(grouped);
+  groups.Diff.resize(grouped);
+  for (std::size_t i = 0; i < groups.Listed.size(); ++i) {
+    const std::int32_t p = groups.Slot[i];
+    if (p < 0) continue;
+    const std::int32_t at = groups.Cursor[static_cast<std::size_t>(p)]++;
+    groups.Slot[i] = at;
+    groups.Game[static_cast<std::size_t>(at)] = groups.Listed[i];
+    groups.Diff[static_cast<std::size_t>(at)] = DifferentialOf(*groups.Listed[i]);
+  }
+  groups.AtChange = RingChanges;
 }
 
-// The player's first uncomputed game has the given ordinal: the window is
-// that game and up to 19 before it, as PreloadWindow and the sort leave it.
-void StartWindow(PlayerTrack& track, int ordinal, double value) {
-  NextRingSlot(track) = value;
-  std::fill(std::begin(track.Sorted), std::end(track.Sorted), Unused);
-  int first = std::max(1, ordinal - (WindowCapacity - 1));
-  track.Count = static_cast<std::int16_t>(ordinal - first + 1);
-  for (int o = first; o <= ordinal; ++o) track.Sorted[o - first] = track.Ring[RingSlot(o)];
-  std::sort(track.Sorted, track.Sorted + track.Count);
-  track.Active = true;
-}
-
-// The most lowest differentials the rule uses, and as many entries as
-// copy out in whole registers of four.
+// The rule's count of lowest differentials and status for each entry count.
 constexpr int MaxLowestUsed = 10;
-constexpr int LowestHeld = 12;
-
-// The rule's count of lowest differentials and status for each entry count,
-// worked out once per update, and for each count a mask that keeps the
-// lowest used entries and clears the others to +0.0.
 struct RuleTable {
   std::int8_t Used[WindowCapacity + 1];
   std::uint8_t Status[WindowCapacity + 1];
-  alignas(32) std::uint64_t Keep[WindowCapacity + 1][LowestHeld];
   RuleTable() {
     for (int c = 0; c <= WindowCapacity; ++c) {
       Used[c] = static_cast<std::int8_t>(LowestUsed(c));
       Status[c] = StatusFor(c);
-      for (int i = 0; i < LowestHeld; ++i) Keep[c][i] = i < Used[c] ? ~std::uint64_t{0} : 0;
     }
   }
 };
 
-// Up to 16 games' lowest entries, computed together: the sum of each game's
-// lowest n entries is a chain of additions, and one game's chain, division
-// and rounding leave the core idle if the games are taken one at a time.
-// The rows from Count on are worked out with the others, two or four games
-// to a register, and dropped: they hold zeros or an earlier batch's values.
-constexpr int Batch = 16;
-struct BatchSums {
-  alignas(32) double Lowest[Batch][LowestHeld] = {};
-  alignas(16) std::int32_t Used[Batch];
-  GameRec* Game[Batch];
-  int Count = 0;
-  BatchSums() { std::fill(std::begin(Used), std::end(Used), 1); }
+// A register of doubles, one to a lane.
+template <int Lanes>
+struct LaneVector;
+template <>
+struct LaneVector<2> {
+  typedef double Type __attribute__((vector_size(16)));
+};
+template <>
+struct LaneVector<4> {
+  typedef double Type __attribute__((vector_size(32)));
 };
 
-// The batch's games get their handicaps, worked out for every row; the
-// batch is empty again.
-void HandOut(BatchSums& sums, const std::int32_t* handicaps) {
-  for (int k = 0; k < sums.Count; ++k)
-    sums.Game[k]->Handicap = static_cast<std::int16_t>(handicaps[k]);
-  sums.Count = 0;
+// The players in the lanes. Entry i of every lane's window is Window[i]:
+// each lane's entries are in ascending order, those beyond its count at
+// infinity. A lane works through its player's games Next to End - 1, the
+// player's first game being First; Next == End: the lane is idle.
+template <int Lanes>
+struct LaneWindows {
+  using Vector = typename LaneVector<Lanes>::Type;
+  Vector Window[WindowCapacity];
+  int Next[Lanes];
+  int End[Lanes];
+  int First[Lanes];
+  std::size_t NextPlayer = 0;  // the next player to be given a lane
+};
+
+// Gives lane l the next player with an uncomputed game, from that game on,
+// its window holding the player's games before it, up to 20, in ascending
+// order. False, with the lane idle, when no player is left.
+template <int Lanes>
+bool FillLane(LaneWindows<Lanes>& lanes, int l, const Grouping& groups) {
+  while (lanes.NextPlayer + 1 < groups.First.size()) {
+    const int first = groups.First[lanes.NextPlayer];
+    const int end = groups.First[lanes.NextPlayer + 1];
+    ++lanes.NextPlayer;
+    int k = first;
+    while (k < end && groups.Game[static_cast<std::size_t>(k)]->HcpStatus != HcpNotComputed) ++k;
+    if (k == end) continue;
+    double held[WindowCapacity];
+    const int from = std::max(first, k - WindowCapacity);
+    std::copy(groups.Diff.data() + from, groups.Diff.data() + k, held);
+    std::sort(held, held + (k - from));
+    std::fill(held + (k - from), std::end(held), Unused);
+    for (int i = 0; i < WindowCapacity; ++i) lanes.Window[i][l] = held[i];
+    lanes.Next[l] = k;
+    lanes.End[l] = end;
+    lanes.First[l] = first;
+    return true;
+  }
+  lanes.Next[l] = lanes.End[l] = 0;
+  return false;
 }
 
-constexpr double Factor = Real48ToDouble(HandicapFactor);
-
-// The window's two steps, made two doubles to a register (as every x86-64
-// has them) in TwoLanes and four in FourLanes:
-//
-// Replace: the window gets value in place of leaving (infinity while fewer
-// than 20 are held), each at its place in the ascending order. Done the same
-// way whatever the values, without a branch on them and in registers:
-// leaving's entry (the first of its value) is dropped as each entry takes
-// its successor from there on, and value is put in as each entry becomes
-// the larger of its predecessor and the smaller of itself and value.
-//
-// Capture: the lowest entries into lowest, through the count's mask.
-//
-// Handicaps: RoundedHandicap of each game's sum, the sums added entry by
-// entry from the lowest, for all the batch's games side by side.
-//
-// Their loops over registers are unrolled by pragma: rolled up, as -O2
-// leaves them, they keep the window in memory.
-struct TwoLanes {
-  using Pair = double __attribute__((vector_size(16)));
-  using PairBits = std::uint64_t __attribute__((vector_size(16)));
-
-  // The second of a and the first of b.
-  [[gnu::always_inline]] static Pair Straddle(Pair a, Pair b) {
-    return __builtin_shufflevector(a, b, 1, 2);
+// Every lane's window gets value in place of leaving (infinity while fewer
+// than 20 are held), each at its place in the ascending order. Done the
+// same way whatever the values, without a branch on them: leaving's entry
+// (the first of its value) is dropped as each entry takes its successor
+// from there on, and value is put in as each entry becomes the larger of
+// its predecessor and the smaller of itself and value. An idle lane has
+// infinity for both and keeps its window.
+template <typename Vector>
+[[gnu::always_inline]] inline void Replace(Vector* window, Vector leaving, Vector value) {
+  const Vector none = Vector{} + Unused;
+  Vector before = Vector{} - Unused;  // the dropped entry before this one
+  Vector here = window[0];
+#pragma GCC unroll 20
+  for (int i = 0; i < WindowCapacity; ++i) {
+    const Vector next = i + 1 < WindowCapacity ? window[i + 1] : none;
+    const Vector dropped = here < leaving ? here : next;
+    const Vector least = dropped < value ? dropped : value;
+    window[i] = before > least ? before : least;
+    before = dropped;
+    here = next;
   }
+}
 
-  [[gnu::always_inline]] static void Replace(PlayerTrack& track, double leaving, double value) {
-    constexpr int Pairs = WindowCapacity / 2;
-    double* sorted = track.Sorted;
-    Pair entries[Pairs + 1];
-#pragma GCC unroll 16
-    for (int i = 0; i < Pairs; ++i) std::memcpy(&entries[i], sorted + 2 * i, sizeof(Pair));
-    entries[Pairs] = Pair{Unused, Unused};
-    const Pair out = {leaving, leaving}, in = {value, value};
-    Pair before = {-Unused, -Unused};  // the dropped entries before these
-#pragma GCC unroll 16
-    for (int i = 0; i < Pairs; ++i) {
-      Pair here = entries[i];
-      Pair dropped = here < out ? here : Straddle(here, entries[i + 1]);
-      Pair least = dropped < in ? dropped : in;
-      Pair predecessor = Straddle(before, dropped);
-      Pair placed = predecessor > least ? predecessor : least;
-      std::memcpy(sorted + 2 * i, &placed, sizeof placed);
-      before = dropped;
+// One step of every lane: its next game enters its window, as
+// AddDifferential adds it (with 20 held, the game 20 before leaves), and
+// gets its status and handicap by the rule, into outcome. The sum of each lane's lowest n
+// entries is added lowest first, as the rule adds them, with the entries
+// from n on taken as +0.0: adding those changes no sum (x + 0.0 is x, and
+// a sum begun at +0.0 is never -0.0).
+template <int Lanes>
+[[gnu::always_inline]] inline int Step(LaneWindows<Lanes>& lanes, const Grouping& groups,
+                                       const RuleTable& rule, Outcome& outcome) {
+  using Vector = typename LaneWindows<Lanes>::Vector;
+  Vector value, leaving, used;
+  int count[Lanes];
+#pragma GCC unroll 4
+  for (int l = 0; l < Lanes; ++l) {
+    const int next = lanes.Next[l];
+    if (next < lanes.End[l]) {
+      const int ordinal = next - lanes.First[l] + 1;
+      value[l] = groups.Diff[static_cast<std::size_t>(next)];
+      leaving[l] = ordinal > WindowCapacity
+                       ? groups.Diff[static_cast<std::size_t>(next - WindowCapacity)]
+                       : Unused;
+      count[l] = std::min(ordinal, WindowCapacity);
+    } else {
+      value[l] = leaving[l] = Unused;
+      count[l] = 0;
     }
+    used[l] = rule.Used[count[l]];
   }
-
-  [[gnu::always_inline]] static void Capture(const PlayerTrack& track, const std::uint64_t* keep,
-                                             double* lowest) {
-#pragma GCC unroll 16
-    for (int i = 0; i < MaxLowestUsed; i += 2) {
-      PairBits entries, mask;
-      std::memcpy(&entries, track.Sorted + i, sizeof entries);
-      std::memcpy(&mask, keep + i, sizeof mask);
-      entries &= mask;
-      std::memcpy(lowest + i, &entries, sizeof entries);
+  Replace(lanes.Window, leaving, value);
+  Vector sum = {};
+#pragma GCC unroll 10
+  for (int i = 0; i < MaxLowestUsed; ++i)
+    sum += Vector{} + static_cast<double>(i) < used ? lanes.Window[i] : Vector{};
+  int idle = 0;
+#pragma GCC unroll 4
+  for (int l = 0; l < Lanes; ++l) {
+    const int next = lanes.Next[l];
+    if (next == lanes.End[l]) {
+      ++idle;
+      continue;
     }
+    outcome.Status[static_cast<std::size_t>(next)] = rule.Status[count[l]];
+    const int n = rule.Used[count[l]];
+    if (n != 0) outcome.Handicap[static_cast<std::size_t>(next)] = RoundedHandicap(sum[l], n);
+    if (++lanes.Next[l] == lanes.End[l] && !FillLane(lanes, l, groups)) ++idle;
   }
+  return idle;
+}
 
-  // RoundedHandicap of two games' sums, the pair of results in the low half.
-  [[gnu::always_inline]] static __m128i Rounded(__m128d sum, __m128d used) {
-    const __m128d product = _mm_mul_pd(_mm_div_pd(sum, used), _mm_set1_pd(Factor));
-    const __m128d whole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(product));
-    const __m128d fraction = _mm_sub_pd(product, whole), one = _mm_set1_pd(1.0);
-    __m128d rounded =
-        _mm_sub_pd(_mm_add_pd(whole, _mm_and_pd(_mm_cmpge_pd(fraction, _mm_set1_pd(0.5)), one)),
-                   _mm_and_pd(_mm_cmple_pd(fraction, _mm_set1_pd(-0.5)), one));
-    const __m128d low = _mm_cmpngt_pd(product, _mm_set1_pd(INT16_MIN - 0.5));
-    rounded = _mm_or_pd(_mm_and_pd(low, _mm_set1_pd(INT16_MIN)), _mm_andnot_pd(low, rounded));
-    const __m128d high = _mm_cmpnlt_pd(product, _mm_set1_pd(INT16_MAX + 0.5));
-    rounded = _mm_or_pd(_mm_and_pd(high, _mm_set1_pd(INT16_MAX)), _mm_andnot_pd(high, rounded));
-    return _mm_cvttpd_epi32(rounded);
-  }
+template <int Lanes>
+[[gnu::always_inline]] inline void WorkOutInLanes(const Grouping& groups, Outcome& outcome) {
+  const RuleTable rule;
+  LaneWindows<Lanes> lanes;
+  int idle = 0;
+  for (int l = 0; l < Lanes; ++l) idle += !FillLane(lanes, l, groups);
+  outcome.Any = idle < Lanes;
+  while (idle < Lanes) idle = Step(lanes, groups, rule, outcome);
+}
 
-  [[gnu::always_inline]] static void Handicaps(BatchSums& sums) {
-    constexpr int Groups = Batch / 2;
-    __m128d entry[MaxLowestUsed][Groups];  // entry i of group g's two games
-#pragma GCC unroll 16
-    for (int g = 0; g < Groups; ++g) {
-      const double* first = sums.Lowest[2 * g];
-      const double* second = sums.Lowest[2 * g + 1];
-#pragma GCC unroll 16
-      for (int i = 0; i < MaxLowestUsed; i += 2) {
-        const __m128d a = _mm_load_pd(first + i), b = _mm_load_pd(second + i);
-        entry[i][g] = _mm_unpacklo_pd(a, b);
-        entry[i + 1][g] = _mm_unpackhi_pd(a, b);
-      }
-    }
-    __m128d sum[Groups];
-    for (__m128d& s : sum) s = _mm_setzero_pd();
-#pragma GCC unroll 16
-    for (int i = 0; i < MaxLowestUsed; ++i)
-#pragma GCC unroll 16
-      for (int g = 0; g < Groups; ++g) sum[g] = _mm_add_pd(sum[g], entry[i][g]);
-    alignas(16) std::int32_t handicaps[Batch];
-#pragma GCC unroll 16
-    for (int g = 0; g < Groups; ++g) {
-      const __m128d used =
-          _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sums.Used + 2 * g)));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(handicaps + 2 * g), Rounded(sum[g], used));
-    }
-    HandOut(sums, handicaps);
-  }
-};
+void WorkOutInTwoLanes(const Grouping& groups, Outcome& outcome) {
+  WorkOutInLanes<2>(groups, outcome);
+}
 
-// With AVX2. Not inlined by force, which would fail where the template is
-// made without AVX2: the compiler inlines them into the walk made with it,
-// their one caller.
-struct FourLanes {
-  [[gnu::target("avx2")]] static void Replace(PlayerTrack& track, double leaving, double value) {
-    constexpr int Quads = WindowCapacity / 4;
-    double* sorted = track.Sorted;
-    __m256d entries[Quads + 1];
-#pragma GCC unroll 16
-    for (int i = 0; i < Quads; ++i) entries[i] = _mm256_load_pd(sorted + 4 * i);
-    entries[Quads] = _mm256_set1_pd(Unused);
-    const __m256d out = _mm256_set1_pd(leaving), in = _mm256_set1_pd(value);
-    __m256d before = _mm256_set1_pd(-Unused);
-#pragma GCC unroll 16
-    for (int i = 0; i < Quads; ++i) {
-      __m256d here = entries[i];
-      // The last three of here and the first of the next.
-      __m256d across = _mm256_permute2f128_pd(here, entries[i + 1], 0x21);
-      __m256d successor = _mm256_shuffle_pd(here, across, 0b0101);
-      __m256d dropped = _mm256_blendv_pd(successor, here, _mm256_cmp_pd(here, out, _CMP_LT_OQ));
-      __m256d least = _mm256_min_pd(dropped, in);
-      // The last of before and the first three of dropped.
-      across = _mm256_permute2f128_pd(before, dropped, 0x21);
-      __m256d predecessor = _mm256_shuffle_pd(across, dropped, 0b0101);
-      _mm256_store_pd(sorted + 4 * i, _mm256_max_pd(predecessor, least));
-      before = dropped;
-    }
-  }
+[[gnu::target("avx2")]] void WorkOutInFourLanes(const Grouping& groups, Outcome& outcome) {
+  WorkOutInLanes<4>(groups, outcome);
+}
 
-  [[gnu::target("avx2")]] static void Capture(const PlayerTrack& track, const std::uint64_t* keep,
-                                              double* lowest) {
-#pragma GCC unroll 16
-    for (int i = 0; i < LowestHeld; i += 4) {
-      __m256d mask =
-          _mm256_castsi256_pd(_mm256_load_si256(reinterpret_cast<const __m256i*>(keep + i)));
-      _mm256_store_pd(lowest + i, _mm256_and_pd(_mm256_load_pd(track.Sorted + i), mask));
-    }
-  }
-
-  [[gnu::target("avx2")]] static __m128i Rounded(__m256d sum, __m256d used) {
-    const __m256d product = _mm256_mul_pd(_mm256_div_pd(sum, used), _mm256_set1_pd(Factor));
-    const __m256d whole = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(product));
-    const __m256d fraction = _mm256_sub_pd(product, whole), one = _mm256_set1_pd(1.0);
-    const __m256d up = _mm256_cmp_pd(fraction, _mm256_set1_pd(0.5), _CMP_GE_OQ);
-    const __m256d down = _mm256_cmp_pd(fraction, _mm256_set1_pd(-0.5), _CMP_LE_OQ);
-    __m256d rounded =
-        _mm256_sub_pd(_mm256_add_pd(whole, _mm256_and_pd(up, one)), _mm256_and_pd(down, one));
-    rounded =
-        _mm256_blendv_pd(rounded, _mm256_set1_pd(INT16_MIN),
-                         _mm256_cmp_pd(product, _mm256_set1_pd(INT16_MIN - 0.5), _CMP_NGT_UQ));
-    rounded =
-        _mm256_blendv_pd(rounded, _mm256_set1_pd(INT16_MAX),
-                         _mm256_cmp_pd(product, _mm256_set1_pd(INT16_MAX + 0.5), _CMP_NLT_UQ));
-    return _mm256_cvttpd_epi32(rounded);
-  }
-
-  [[gnu::target("avx2")]] static void Handicaps(BatchSums& sums) {
-    constexpr int Groups = Batch / 4;
-    __m256d entry[MaxLowestUsed][Groups];  // entry i of group g's four games
-#pragma GCC unroll 16
-    for (int g = 0; g < Groups; ++g) {
-      const double* row = sums.Lowest[4 * g];
-#pragma GCC unroll 16
-      for (int i = 0; i < LowestHeld; i += 4) {
-        const __m256d a = _mm256_load_pd(row + i);
-        const __m256d b = _mm256_load_pd(row + LowestHeld + i);
-        const __m256d c = _mm256_load_pd(row + 2 * LowestHeld + i);
-        const __m256d d = _mm256_load_pd(row + 3 * LowestHeld + i);
-        const __m256d even = _mm256_unpacklo_pd(a, b), odd = _mm256_unpackhi_pd(a, b);
-        const __m256d evenNext = _mm256_unpacklo_pd(c, d), oddNext = _mm256_unpackhi_pd(c, d);
-        entry[i][g] = _mm256_permute2f128_pd(even, evenNext, 0x20);
-        entry[i + 1][g] = _mm256_permute2f128_pd(odd, oddNext, 0x20);
-        if (i + 2 < MaxLowestUsed) {
-          entry[i + 2][g] = _mm256_permute2f128_pd(even, evenNext, 0x31);
-          entry[i + 3][g] = _mm256_permute2f128_pd(odd, oddNext, 0x31);
-        }
-      }
-    }
-    __m256d sum[Groups];
-    for (__m256d& s : sum) s = _mm256_setzero_pd();
-#pragma GCC unroll 16
-    for (int i = 0; i < MaxLowestUsed; ++i)
-#pragma GCC unroll 16
-      for (int g = 0; g < Groups; ++g) sum[g] = _mm256_add_pd(sum[g], entry[i][g]);
-    alignas(16) std::int32_t handicaps[Batch];
-#pragma GCC unroll 16
-    for (int g = 0; g < Groups; ++g) {
-      const __m256d used =
-          _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(sums.Used + 4 * g)));
-      _mm_store_si128(reinterpret_cast<__m128i*>(handicaps + 4 * g), Rounded(sum[g], used));
-    }
-    HandOut(sums, handicaps);
-  }
-};
-
-// The next game, as AddDifferential adds it: with 20 entries held, the
-// oldest game's entry leaves, whatever its value. The oldest game's ordinal
-// is 20 below the new one's, so the new game takes its ring slot.
-template <typename Lanes>
-[[gnu::always_inline]] inline void AddToWindow(PlayerTrack& track, double value) {
-  double& slot = NextRingSlot(track);
-  double leaving = Unused;
-  if (track.Count == WindowCapacity)
-    leaving = slot;
+void WorkOut(const Grouping& groups, UpdateLanes lanes, Outcome& outcome) {
+  outcome.Status.assign(groups.Game.size(), Unchanged);
+  outcome.Handicap.resize(groups.Game.size());
+  if (lanes == UpdateLanes::Four)
+    WorkOutInFourLanes(groups, outcome);
   else
-    ++track.Count;
-  slot = value;
-  Lanes::Replace(track, leaving, value);
+    WorkOutInTwoLanes(groups, outcome);
+  outcome.By = lanes;
+  outcome.AtChange = RingChanges;
+  outcome.AtHandicaps = HandicapChanges;
 }
 
-// ApplyHandicapRule on the track's window, its handicap left to Handicaps. The
-// entries from n on are +0.0: adding them after the lowest n changes no sum
-// (x + 0.0 is x, and a sum begun at +0.0 is never -0.0), so the sum is that
-// of the lowest n, lowest first, as the rule adds them.
-template <typename Lanes>
-[[gnu::always_inline]] inline void ApplyRule(const RuleTable& rule, const PlayerTrack& track,
-                                             GameRec& game, BatchSums& sums) {
-  int c = track.Count;
-  game.HcpStatus = rule.Status[c];
-  int n = rule.Used[c];
-  if (n == 0) return;
-  int k = sums.Count++;
-  Lanes::Capture(track, rule.Keep[c], sums.Lowest[k]);
-  sums.Used[k] = n;
-  sums.Game[k] = &game;
-  if (sums.Count == Batch) Lanes::Handicaps(sums);
-}
-
-// One game of a batch, with its player's track (nullptr: no listed
-// player's); Key and Hash only while the track is being looked up.
-struct Pending {
-  GameRec* Game;
-  NameKey Key;
-  std::uint64_t Hash;
-  PlayerTrack* Track;
-};
-
-// The ring slot's line is left to be read when it is needed: which one it
-// is shows only in the first line.
-[[gnu::always_inline]] inline void AskForTrack(const PlayerTrack& track) {
-  const char* bytes = reinterpret_cast<const char*>(&track);
-  for (std::size_t line = 0; line < TrackLinesRead; ++line) __builtin_prefetch(bytes + 64 * line, 1);
-}
-
-// The next batch of games from next on, each with its track found in the
-// table: first every game's name slot is asked for, then every game's
-// track, so that the waits for memory overlap instead of coming one after
-// another. Returns how many games the batch holds.
-[[gnu::always_inline]] inline int LookUpBatch(const NameTable& table,
-                                              std::vector<PlayerTrack>& tracks, GameRec*& next,
-                                              Pending* pending) {
-  int count = 0;
-  for (; count < Batch && next != &GameList; ++count, next = next->Next) {
-    Pending& p = pending[count];
-    p.Game = next;
-    p.Key = NameKeyOf(*next);
-    p.Hash = NameHash(p.Key);
-    __builtin_prefetch(FirstSlotOf(table, p.Hash));
+// The outcome into the games, taken in list order, one after another in
+// memory as a load leaves them, rather than player by player.
+void WriteOutcome(const Grouping& groups, const Outcome& outcome) {
+  for (std::size_t i = 0; i < groups.Listed.size(); ++i) {
+    const std::int32_t at = groups.Slot[i];
+    if (at < 0) continue;
+    const std::uint8_t status = outcome.Status[static_cast<std::size_t>(at)];
+    if (status == Unchanged) continue;
+    GameRec& game = *groups.Listed[i];
+    game.HcpStatus = status;
+    if (status != HcpTooFewGames) game.Handicap = outcome.Handicap[static_cast<std::size_t>(at)];
   }
-  for (int i = 0; i < count; ++i) {
-    Pending& p = pending[i];
-    const int t = FindName(table, p.Key, p.Hash);
-    p.Track = t < 0 ? nullptr : &tracks[static_cast<std::size_t>(t)];
-    if (p.Track != nullptr) AskForTrack(*p.Track);
-  }
-  return count;
+  if (outcome.Any) GamesChanged = true;
+  ++HandicapChanges;
 }
 
-// The same, each game's track taken from the readied matching (its track's
-// number, or NoTrack), which holds one entry for each game from next on.
-constexpr std::int32_t NoTrack = -1;
-[[gnu::always_inline]] inline int ReadiedBatch(const std::int32_t*& readied,
-                                               std::vector<PlayerTrack>& tracks, GameRec*& next,
-                                               Pending* pending) {
-  int count = 0;
-  for (; count < Batch && next != &GameList; ++count, next = next->Next) {
-    Pending& p = pending[count];
-    p.Game = next;
-    const std::int32_t t = *readied++;
-    p.Track = t == NoTrack ? nullptr : &tracks[static_cast<std::size_t>(t)];
-    if (p.Track != nullptr) AskForTrack(*p.Track);
-  }
-  return count;
+void Ready(UpdateLanes lanes) {
+  if (Groups.AtChange != RingChanges) GroupGames(Groups);
+  if (Worked.AtChange != RingChanges || Worked.AtHandicaps != HandicapChanges ||
+      Worked.By != lanes)
+    WorkOut(Groups, lanes, Worked);
 }
 
-// The games in batches, each game's track looked up in the table, or taken
-// from readied when it is not nullptr. The windows take the games in list
-// order, each game's lowest entries copied out as its window stands (two
-// games of one player in a batch each see their own window), and the
-// handicaps are worked out sixteen games at a time.
-template <typename Lanes>
-[[gnu::always_inline]] inline void Walk(const NameTable& table, std::vector<PlayerTrack>& tracks,
-                                        const RuleTable& rule, const std::int32_t* readied) {
-  BatchSums sums;
-  Pending pending[Batch];
-  GameRec* next = GameList.Next;
-  while (next != &GameList) {
-    const int count = readied != nullptr ? ReadiedBatch(readied, tracks, next, pending)
-                                         : LookUpBatch(table, tracks, next, pending);
-    for (int i = 0; i < count; ++i) {
-      if (pending[i].Track == nullptr) continue;
-      GameRec& game = *pending[i].Game;
-      PlayerTrack& track = *pending[i].Track;
-      int ordinal = ++track.Seen;
-      double value = DifferentialOf(game);
-      if (track.Active) {
-        AddToWindow<Lanes>(track, value);
-      } else if (game.HcpStatus != HcpNotComputed) {
-        NextRingSlot(track) = value;
-        continue;
-      } else {
-        StartWindow(track, ordinal, value);
-      }
-      ApplyRule<Lanes>(rule, track, game, sums);
-      GamesChanged = true;
-    }
-  }
-  Lanes::Handicaps(sums);
+UpdateLanes BestLanes() {
+  return ProcessorHasFourLanes() ? UpdateLanes::Four : UpdateLanes::Two;
 }
-
-void WalkTwoLanes(const NameTable& table, std::vector<PlayerTrack>& tracks, const RuleTable& rule,
-                  const std::int32_t* readied) {
-  Walk<TwoLanes>(table, tracks, rule, readied);
-}
-
-[[gnu::target("avx2")]] void WalkFourLanes(const NameTable& table, std::vector<PlayerTrack>& tracks,
-                                           const RuleTable& rule, const std::int32_t* readied) {
-  Walk<FourLanes>(table, tracks, rule, readied);
-}
-
-// Kept from one update to the next, so that their memory is faulted in
-// once: the first build, in fresh memory, costs some ten times a later one.
-NameTable Table;
-std::vector<PlayerTrack> Tracks;
-
-// Each game's track, in list order, as ReadyUpdateOfAll found it, and the
-// lists' count of changes then: while it is unchanged, BuildTracks numbers
-// the same tracks the same way and every game has the same names, so the
-// matching holds. The count never reaches the start value: nothing readied.
-std::vector<std::int32_t> ReadiedTracks;
-std::uint64_t ReadiedAtChange = ~std::uint64_t{0};
 }  // namespace
 
-void ReadyUpdateOfAll() {
-  BuildTracks(Table, Tracks);
-  ReadiedTracks.clear();
-  ReadiedTracks.reserve(static_cast<std::size_t>(GameCount));
-  Pending pending[Batch];
-  GameRec* next = GameList.Next;
-  while (next != &GameList) {
-    const int count = LookUpBatch(Table, Tracks, next, pending);
-    for (int i = 0; i < count; ++i) {
-      const PlayerTrack* track = pending[i].Track;
-      ReadiedTracks.push_back(track == nullptr ? NoTrack
-                                               : static_cast<std::int32_t>(track - Tracks.data()));
-    }
-  }
-  ReadiedAtChange = RingChanges;
-}
+void ReadyUpdateOfAll() { Ready(BestLanes()); }
 
 bool ProcessorHasFourLanes() { return __builtin_cpu_supports("avx2"); }
 
-// Each player's track holds its own window; the shared one is not needed.
+// Each player's lane holds its own window; the shared one is not needed.
 void UpdateAllHandicaps([[maybe_unused]] DiffWindow& window, UpdateLanes lanes) {
-  // Readied for lists that have not changed since, the table and the
-  // tracks' order stand; otherwise they are built again.
-  const std::int32_t* readied = ReadiedAtChange == RingChanges ? ReadiedTracks.data() : nullptr;
-  if (readied != nullptr)
-    std::for_each(Tracks.begin(), Tracks.end(), RestartTrack);
-  else
-    BuildTracks(Table, Tracks);
-  const RuleTable rule;
-  if (lanes == UpdateLanes::Four)
-    WalkFourLanes(Table, Tracks, rule, readied);
-  else
-    WalkTwoLanes(Table, Tracks, rule, readied);
+  Ready(lanes);
+  WriteOutcome(Groups, Worked);
 }
 
-void UpdateAllHandicaps(DiffWindow& window) {
-  UpdateAllHandicaps(window, ProcessorHasFourLanes() ? UpdateLanes::Four : UpdateLanes::Two);
-}
+void UpdateAllHandicaps(DiffWindow& window) { UpdateAllHandicaps(window, BestLanes()); }

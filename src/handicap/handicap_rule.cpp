@@ -28,6 +28,7 @@ void ApplyHandicapRule(const DiffWindow& window, GameRec& game) {
     game.Handicap = RoundedHandicap(sum, n);
   }
   GamesChanged = true;
+  ++HandicapChanges;
 }
 
 void UpdatePlayerHandicaps(DiffWindow& window, const PlayerRec& player) {

@@ -45,17 +45,26 @@ void UpdatePlayerHandicaps(DiffWindow& window, const PlayerRec& player);
 bool UpdatePlayerByNumber(DiffWindow& window, std::int32_t number);
 
 // The same results, game by game, as UpdatePlayerHandicaps for each player in
-// PlayerList order, in one walk of GameList (see all_players.cpp).
+// PlayerList order, in one walk of GameList and passes over arrays (see
+// all_players.cpp).
 void UpdateAllHandicaps(DiffWindow& window);
 
-// Readies UpdateAllHandicaps for the lists as they stand: faults its memory
-// in and finds each game's player. The next updates take that matching as
-// long as no list has changed since (RingChanges); all else they work out
-// again. Meant for the time the user takes to answer.
+// Counts the handicaps set: every game the rule is applied to, and every
+// update of all players written. What is worked out from the games'
+// handicaps holds while it stays as it was then.
+inline std::uint64_t HandicapChanges = 0;
+
+// Works out UpdateAllHandicaps for the lists and handicaps as they stand and
+// writes nothing: groups the games by player and computes each game's new
+// status and handicap. The next update writes just that, as long as no
+// list has changed since (RingChanges) and no handicap has been set
+// (HandicapChanges); otherwise it works the update out again, grouping the
+// games again only if a list has changed. Meant for the time the user takes
+// to answer.
 void ReadyUpdateOfAll();
 
-// The walk is made twice: with two doubles to a register, as every x86-64
-// has them, and with AVX2's four. UpdateAllHandicaps takes four when the
+// The update is worked out with two doubles to a register, as every x86-64
+// has them, or with AVX2's four. UpdateAllHandicaps takes four when the
 // processor has them; each can be asked for here.
 enum class UpdateLanes { Two, Four };
 bool ProcessorHasFourLanes();

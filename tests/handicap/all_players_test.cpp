@@ -175,6 +175,32 @@ TEST_F(AllPlayersTest, ListChangedAfterReadyingIsMatchedAgain) {
   EXPECT_EQ(Snapshot(), inTurn);
 }
 
+// Readying writes nothing and leaves GamesChanged alone. One player's
+// update may come after it (the answer was a number, and the next question
+// was answered ahead): the update of all players that follows gives what
+// it gives unreadied.
+TEST_F(AllPlayersTest, ReadyingWritesNothing) {
+  int changedByFirst = 0;
+  for (unsigned seed = 1; seed <= 100; ++seed) {
+    SCOPED_TRACE(seed);
+    BuildLists(seed);
+    const std::vector<GameState> built = Snapshot();
+    ReadyUpdateOfAll();
+    ASSERT_EQ(built, Snapshot());
+    ASSERT_FALSE(GamesChanged);
+    UpdatePlayerByNumber(HandicapWindow, 1);
+    changedByFirst += Snapshot() != built;
+    UpdateAllHandicaps(HandicapWindow);
+    const std::vector<GameState> readied = Snapshot();
+
+    BuildLists(seed);
+    UpdatePlayerByNumber(HandicapWindow, 1);
+    UpdateAllHandicaps(HandicapWindow);
+    ASSERT_EQ(readied, Snapshot());
+  }
+  EXPECT_GT(changedByFirst, 20);  // the first player's update does change games
+}
+
 // Every player's games as one player's update gives them, from the same
 // lists, equal what the update of all players gives them; names read with a
 // length byte above 12 included.
