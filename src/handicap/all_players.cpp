@@ -214,7 +214,8 @@ bool FillLane(LaneWindows<Lanes>& lanes, int l, const Grouping& groups) {
 // its predecessor and the smaller of itself and value. An idle lane has
 // infinity for both and keeps its window.
 template <typename Vector>
-[[gnu::always_inline]] inline void Replace(Vector* window, Vector leaving, Vector value) {
+[[gnu::always_inline]] inline void Replace(Vector* window, const Vector& leaving,
+                                          const Vector& value) {
   const Vector none = Vector{} + Unused;
   Vector before = Vector{} - Unused;  // the dropped entry before this one
   Vector here = window[0];
