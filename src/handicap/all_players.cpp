@@ -232,10 +232,11 @@ template <typename Vector>
 
 // One step of every lane: its next game enters its window, as
 // AddDifferential adds it (with 20 held, the game 20 before leaves), and
-// gets its status and handicap by the rule, into outcome. The sum of each lane's lowest n
-// entries is added lowest first, as the rule adds them, with the entries
-// from n on taken as +0.0: adding those changes no sum (x + 0.0 is x, and
-// a sum begun at +0.0 is never -0.0).
+// gets its status and handicap by the rule, into outcome. Returns how many
+// lanes are idle. The sum of each lane's lowest n entries is added lowest
+// first, as the rule adds them, with the entries from n on taken as +0.0:
+// adding those changes no sum (x + 0.0 is x, and a sum begun at +0.0 is
+// never -0.0).
 template <int Lanes>
 [[gnu::always_inline]] inline int Step(LaneWindows<Lanes>& lanes, const Grouping& groups,
                                        const RuleTable& rule, Outcome& outcome) {
