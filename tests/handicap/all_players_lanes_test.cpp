@@ -1,5 +1,5 @@
-// Both walks of the update of all players, two doubles to a register and
-// four, give what updating each player in turn gives: with handicaps beyond
+// The update of all players, worked out two doubles to a register and
+// four, gives what updating each player in turn gives: with handicaps beyond
 // 16 bits, windows of equal entries, runs of one player's games, a window
 // whose handicap depends on the order its lowest entries are added in, and
 // handicaps exactly between two whole numbers or at a limit.
@@ -23,7 +23,7 @@ using GameState = std::tuple<int, int>;  // HcpStatus, Handicap
 // values, so that windows hold equal entries; a few so low that the
 // handicap is held at INT16_MIN, and all of Flo's so high that hers are
 // held at INT16_MAX or just below it. Ann has about half the games, so that
-// batches hold runs of one player's games.
+// one lane goes on long after the others.
 double DrawDifferential(std::mt19937& rng, const char* first) {
   if (first[0] == 'F') return 34000.0 + rng() % 2000;
   const unsigned draw = rng() % 20;
@@ -98,8 +98,8 @@ TEST_P(AllPlayersLanesTest, SameAsEachPlayerInTurn) {
   EXPECT_GT(heldLow, 50);
 }
 
-// Readied while the question waits, with no list changed since: each
-// game's player comes from the readied matching, with the same results.
+// Readied while the question waits, with no list changed since: the update
+// writes what was worked out then, with the same results.
 TEST_P(AllPlayersLanesTest, ReadiedSameAsEachPlayerInTurn) {
   if (GetParam() == UpdateLanes::Four && !ProcessorHasFourLanes())
     GTEST_SKIP() << "the processor has no AVX2";
@@ -116,8 +116,8 @@ TEST_P(AllPlayersLanesTest, ReadiedSameAsEachPlayerInTurn) {
     UpdateAllHandicaps(HandicapWindow, GetParam());
     ASSERT_EQ(inTurn, Snapshot());
 
-    // Again over the same lists, after whatever the first walk left in
-    // the players' windows.
+    // Again over the same lists: the written update leaves the grouping
+    // standing, and the update is worked out again from it.
     std::size_t i = 0;
     for (GameRec* g = GameList.Next; g != &GameList; g = g->Next, ++i) {
       g->HcpStatus = static_cast<std::uint8_t>(std::get<0>(before[i]));

@@ -1,4 +1,4 @@
-// Every player's update in one walk gives, game by game, what updating each
+// Every player's update at once gives, game by game, what updating each
 // player in PlayerList order gives.
 #include <gtest/gtest.h>
 
