@@ -5,7 +5,7 @@
 // fresh child process, timed inside it, so both start on a cold heap as the
 // program does: the memory they fill is new to the process. The ratios are
 // printed at the end, from the medians of the repetitions.
-#include "store/datafiles.h"
+#include "store/files/datafiles.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "app/state.h"
-#include "store/lists.h"
+#include "store/lists/lists.h"
 #include "ratio_reporter.h"
 
 namespace {

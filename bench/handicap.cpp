@@ -15,8 +15,8 @@
 
 #include "app/state.h"
 #include "handicap/handicap_rule.h"
-#include "store/lists.h"
-#include "store/ring.h"
+#include "store/lists/lists.h"
+#include "store/lists/ring.h"
 #include "ratio_reporter.h"
 
 namespace {

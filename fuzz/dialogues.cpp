@@ -14,8 +14,8 @@
 #include "shell/console/console.h"
 #include "shell/console/queued_keys.h"
 #include "shell/layout.h"
-#include "store/lists.h"
-#include "store/ring.h"
+#include "store/lists/lists.h"
+#include "store/lists/ring.h"
 #include "windows/list_windows.h"
 #include "windows/scrolling.h"
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "app/state.h"
-#include "store/datafiles.h"
-#include "store/lists.h"
-#include "store/record_codec.h"
+#include "store/files/datafiles.h"
+#include "store/lists/lists.h"
+#include "store/files/record_codec.h"
 
 namespace {
 

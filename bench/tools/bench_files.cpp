@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "store/lists.h"
-#include "store/record_codec.h"
+#include "store/lists/lists.h"
+#include "store/files/record_codec.h"
 
 namespace {
 using Bytes = std::vector<std::uint8_t>;

@@ -16,8 +16,8 @@
 #include "shell/layout.h"
 #include "shell/prompts.h"
 #include "shell/terminal/signals.h"
-#include "store/datafiles.h"
-#include "store/file_layer.h"
+#include "store/files/datafiles.h"
+#include "store/files/file_layer.h"
 #include "windows/list_windows.h"
 #include "windows/scrolling.h"
 

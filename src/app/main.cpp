@@ -9,7 +9,7 @@
 #include "app/command_loop.h"
 #include "shell/console/console.h"
 #include "shell/terminal/terminal.h"
-#include "store/directory_lock.h"
+#include "store/files/directory_lock.h"
 
 namespace {
 // Writes the answer to --help, --version or a refused argument. A failed

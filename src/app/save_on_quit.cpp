@@ -6,7 +6,7 @@
 
 #include "shell/keyboard.h"
 #include "shell/prompts.h"
-#include "store/datafiles.h"
+#include "store/files/datafiles.h"
 
 namespace {
 bool SameLine(const SaveFailure& a, const SaveFailure& b) {

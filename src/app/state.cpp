@@ -6,9 +6,9 @@
 #include "shell/console/waiting_work.h"
 #include "shell/keyboard.h"
 #include "shell/printer/printer.h"
-#include "store/datafiles.h"
-#include "store/file_layer.h"
-#include "store/lists.h"
+#include "store/files/datafiles.h"
+#include "store/files/file_layer.h"
+#include "store/lists/lists.h"
 #include "windows/list_windows.h"
 #include "windows/scrolling.h"
 

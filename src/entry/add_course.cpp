@@ -7,7 +7,7 @@
 #include "entry/room.h"
 #include "shell/console/console.h"
 #include "shell/keyboard.h"
-#include "store/lists.h"
+#include "store/lists/lists.h"
 #include "windows/list_windows.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "shell/console/format.h"
 #include "shell/keyboard.h"
 #include "shell/prompts.h"
-#include "store/lists.h"
+#include "store/lists/lists.h"
 #include "windows/list_windows.h"
 
 namespace {

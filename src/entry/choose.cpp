@@ -7,8 +7,8 @@
 #include "shell/console/console.h"
 #include "shell/keyboard.h"
 #include "shell/prompts.h"
-#include "store/lists.h"
-#include "store/ring.h"
+#include "store/lists/lists.h"
+#include "store/lists/ring.h"
 
 namespace {
 // Asks "<noun> (number):  " until the number names a record, or 0 once a

@@ -1,7 +1,7 @@
 // Choosing a new game's player and course by their list numbers.
 #pragma once
 
-#include "store/records.h"
+#include "store/lists/records.h"
 
 // Each asks until the number names a record (0 or the repeat mark: the last
 // entry, once a game has been accepted); false on Esc.

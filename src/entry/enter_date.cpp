@@ -4,7 +4,7 @@
 
 #include "shell/console/console.h"
 #include "shell/keyboard.h"
-#include "store/lists.h"
+#include "store/lists/lists.h"
 
 namespace {
 int MonthLength(int month) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/real48.h"
+#include "store/lists/real48.h"
 
 // Accepts one decimal number and nothing else: an optional sign, digits,
 // optionally "." and digits, optionally E or e with an optional sign and

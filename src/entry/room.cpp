@@ -4,7 +4,7 @@
 #include <new>
 
 #include "shell/prompts.h"
-#include "store/lists.h"
+#include "store/lists/lists.h"
 
 namespace {
 // A trial allocation of the record's size, given back at once: the record

@@ -30,8 +30,8 @@
 
 #include "handicap/handicap_rule.h"
 #include "handicap/name_table.h"
-#include "store/lists.h"
-#include "store/ring.h"
+#include "store/lists/lists.h"
+#include "store/lists/ring.h"
 
 namespace {
 constexpr double Unused = std::numeric_limits<double>::infinity();

@@ -2,7 +2,7 @@
 // adding each later game in order with eviction of the oldest.
 #include "handicap/diff_window.h"
 
-#include "store/lists.h"
+#include "store/lists/lists.h"
 
 DiffWindow HandicapWindow;
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "store/records.h"
+#include "store/lists/records.h"
 
 inline constexpr int WindowCapacity = 20;
 

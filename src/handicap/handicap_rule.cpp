@@ -1,9 +1,9 @@
 // The handicap rule, and one player's update through the shared window.
 #include "handicap/handicap_rule.h"
 
-#include "store/lists.h"
-#include "store/real48.h"
-#include "store/ring.h"
+#include "store/lists/lists.h"
+#include "store/lists/real48.h"
+#include "store/lists/ring.h"
 
 int LowestUsed(int c) {
   if (c >= WindowCapacity) return 10;

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "handicap/diff_window.h"
-#include "store/real48.h"
-#include "store/records.h"
+#include "store/lists/real48.h"
+#include "store/lists/records.h"
 
 // How many of the lowest differentials the rule averages for c entries
 // (0 when there are too few games), and the status that goes with it.

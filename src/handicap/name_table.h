@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "store/records.h"
+#include "store/lists/records.h"
 
 // Each name as 16 bytes: its length, its characters within that length and
 // zeros after them; the first name, then the last. Two keys are equal

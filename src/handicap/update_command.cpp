@@ -7,8 +7,8 @@
 #include "shell/console/waiting_work.h"
 #include "shell/keyboard.h"
 #include "shell/prompts.h"
-#include "store/lists.h"
-#include "store/ring.h"
+#include "store/lists/lists.h"
+#include "store/lists/ring.h"
 #include "windows/list_windows.h"
 
 void UpdateHandicapsCommand() {

@@ -8,8 +8,8 @@
 #include "listing/printer_listing.h"
 #include "listing/screen_listing.h"
 #include "shell/prompts.h"
-#include "store/lists.h"
-#include "store/ring.h"
+#include "store/lists/lists.h"
+#include "store/lists/ring.h"
 
 namespace {
 void ListOnePlayer(std::int32_t number) {

@@ -8,7 +8,7 @@
 #include "shell/console/format.h"
 #include "shell/prompts.h"
 #include "shell/printer/printer.h"
-#include "store/lists.h"
+#include "store/lists/lists.h"
 #include "windows/list_windows.h"
 
 namespace {

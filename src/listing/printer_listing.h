@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "store/records.h"
+#include "store/lists/records.h"
 
 inline constexpr int PrinterPageLines = 54;
 

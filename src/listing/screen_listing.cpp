@@ -9,8 +9,8 @@
 #include "shell/console/format.h"
 #include "shell/keyboard.h"
 #include "shell/layout.h"
-#include "store/lists.h"
-#include "store/ring.h"
+#include "store/lists/lists.h"
+#include "store/lists/ring.h"
 #include "windows/list_windows.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // by a key pause; the game window is drawn back afterwards.
 #pragma once
 
-#include "store/records.h"
+#include "store/lists/records.h"
 
 inline constexpr int ScreenPageLines = 4;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "store/records.h"
+#include "store/lists/records.h"
 
 inline constexpr char Esc = 27;
 inline constexpr char Enter = 13;

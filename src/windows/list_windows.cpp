@@ -4,7 +4,7 @@
 #include "shell/console/console.h"
 #include "shell/console/format.h"
 #include "shell/layout.h"
-#include "store/lists.h"
+#include "store/lists/lists.h"
 
 ListWindow<PlayerRec> PlayerWindow;
 ListWindow<CourseRec> CourseWindow;

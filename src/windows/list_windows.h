@@ -7,7 +7,7 @@
 #include <string>
 
 #include "shell/console/text_stream.h"
-#include "store/records.h"
+#include "store/lists/records.h"
 #include "windows/list_window.h"
 
 extern ListWindow<PlayerRec> PlayerWindow;

@@ -4,8 +4,8 @@
 #include "shell/console/console.h"
 #include "shell/keyboard.h"
 #include "shell/layout.h"
-#include "store/lists.h"
-#include "store/ring.h"
+#include "store/lists/lists.h"
+#include "store/lists/ring.h"
 #include "windows/list_windows.h"
 
 namespace {

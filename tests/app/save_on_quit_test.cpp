@@ -16,10 +16,10 @@
 #include "shell/console/stop.h"
 #include "shell/layout.h"
 #include "shell/terminal/signals.h"
-#include "store/data_dir.h"
-#include "store/datafiles.h"
-#include "store/file_layer.h"
-#include "store/lists.h"
+#include "store/files/data_dir.h"
+#include "store/files/datafiles.h"
+#include "store/files/file_layer.h"
+#include "store/lists/lists.h"
 
 namespace {
 const std::string WaysOut =

@@ -9,7 +9,7 @@
 #include "entry/delete_record.h"
 #include "entry/entry_fixture.h"
 #include "shell/layout.h"
-#include "store/ring.h"
+#include "store/lists/ring.h"
 #include "windows/list_windows.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "entry/add_game.h"
 #include "entry/add_record.h"
 #include "entry/entry_fixture.h"
-#include "store/lists.h"
-#include "store/ring.h"
+#include "store/lists/lists.h"
+#include "store/lists/ring.h"
 
 namespace {
 using Lines = std::vector<std::string>;

@@ -9,7 +9,7 @@
 #include "entry/add_record.h"
 #include "entry/delete_record.h"
 #include "entry/entry_fixture.h"
-#include "store/datafiles.h"
+#include "store/files/datafiles.h"
 
 namespace {
 struct ChangedFlagsTest : EntryTest {

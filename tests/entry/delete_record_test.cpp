@@ -5,7 +5,7 @@
 
 #include "entry/delete_record.h"
 #include "entry/entry_fixture.h"
-#include "store/ring.h"
+#include "store/lists/ring.h"
 #include "windows/list_windows.h"
 
 namespace {

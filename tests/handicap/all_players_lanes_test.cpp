@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "handicap/handicap_rule.h"
-#include "store/lists.h"
+#include "store/lists/lists.h"
 #include "support/fixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "handicap/handicap_rule.h"
-#include "store/lists.h"
-#include "store/ring.h"
+#include "store/lists/lists.h"
+#include "store/lists/ring.h"
 #include "support/fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "shell/layout.h"
-#include "store/lists.h"
+#include "store/lists/lists.h"
 
 void ConsoleTest::SetUp() {
   InitState();

@@ -12,8 +12,8 @@
 #include "shell/console/console.h"
 #include "shell/console/queued_keys.h"
 #include "shell/keyboard.h"
-#include "store/lists.h"
-#include "store/records.h"
+#include "store/lists/lists.h"
+#include "store/lists/records.h"
 #include "windows/list_windows.h"
 
 struct ConsoleTest : ::testing::Test {

@@ -6,8 +6,8 @@
 
 #include "shell/console/format.h"
 #include "shell/layout.h"
-#include "store/lists.h"
-#include "store/ring.h"
+#include "store/lists/lists.h"
+#include "store/lists/ring.h"
 #include "support/fixture.h"
 #include "windows/list_windows.h"
 #include "windows/scrolling.h"

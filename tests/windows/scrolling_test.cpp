@@ -5,7 +5,7 @@
 
 #include "shell/keyboard.h"
 #include "shell/layout.h"
-#include "store/ring.h"
+#include "store/lists/ring.h"
 #include "support/fixture.h"
 #include "windows/list_windows.h"
 #include "windows/scrolling.h"

@@ -1,0 +1,87 @@
+// Opening a data file at start: links followed, only regular files taken.
+#include "store/files/held_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "store/files/directory_lock.h"
+#include "store/files/file_layer.h"
+#include "store/files/link_target.h"
+
+namespace {
+// Not a regular file: reported with the error number the system gives an
+// open of a socket, and a reason of our own.
+constexpr int ErrorNotRegular = ENXIO;
+constexpr const char* NotRegular = "not a regular file";
+
+bool FailNotRegular(HeldFile& file, StoreFailure& failure, const struct stat& info) {
+  if (S_ISDIR(info.st_mode)) return SetStoreFailure(failure, EISDIR, "open", file.Path);
+  return SetStoreFailure(failure, ErrorNotRegular, "open", file.Path, NotRegular);
+}
+
+void OpenDirectory(HeldFile& file) {
+  if (file.DirFd < 0)
+    file.DirFd = ::open(DirectoryOf(file.Path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+}  // namespace
+
+bool OpenExisting(HeldFile& file, StoreFailure& failure) {
+  ReleaseHeld(file);
+  if (int error = FollowLinks(file.Name, file.Path); error != 0)
+    return SetStoreFailure(failure, error, "open", file.Path);
+  // The type is checked before the open: opening a device or a FIFO may
+  // block or act on the device.
+  struct stat info {};
+  if (::stat(file.Path.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) return FailNotRegular(file, failure, info);
+  } else if (errno != ENOENT) {
+    return SetStoreFailure(failure, errno, "open", file.Path);
+  } else {
+    OpenDirectory(file);
+    return true;  // missing
+  }
+  // O_NONBLOCK and O_NOFOLLOW: what was swapped in since the check neither
+  // blocks the open nor is followed.
+  int fd = LayerOpen(file.Path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT) {
+      OpenDirectory(file);
+      return true;
+    }
+    return SetStoreFailure(failure, errno != 0 ? errno : EIO, "open", file.Path);
+  }
+  if (::fstat(fd, &info) != 0) {
+    int error = errno;
+    ::close(fd);
+    return SetStoreFailure(failure, error, "open", file.Path);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return FailNotRegular(file, failure, info);
+  }
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  file.Fd = fd;
+  OpenDirectory(file);
+  return true;
+}
+
+bool CreateMissing(HeldFile& file, StoreFailure& failure) {
+  if (file.Fd >= 0) return true;
+  int fd = LayerOpen(file.Path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+  if (fd < 0) return SetStoreFailure(failure, errno != 0 ? errno : EIO, "create", file.Path);
+  LockNewDataFile(fd);
+  file.Fd = fd;
+  return true;
+}
+
+void ReleaseHeld(HeldFile& file) {
+  // Nothing was written through these since they were last synced.
+  if (file.Fd >= 0) ::close(file.Fd);
+  if (file.DirFd >= 0) ::close(file.DirFd);
+  file.Fd = file.DirFd = -1;
+  file.Path.clear();
+}
