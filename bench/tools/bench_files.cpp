@@ -3,9 +3,13 @@
 //   empty     three empty files
 //   full      32767 players, courses and games, in list order
 //   reversed  the same records in reverse list order
+//   shuffled  the same records in an order drawn at random
+//   roomy     the full lists less their last record each, so that one
+//             player, one course and one game can still be added
 //   handicaps 1000 players, one course and 32767 games of players drawn at
 //             random, none with a handicap computed yet
 // Usage: bench_files KIND DIR
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -31,13 +35,29 @@ void Append(Bytes& file, const Rec& rec, void (*encode)(const Rec&, std::uint8_t
   encode(rec, file.data() + file.size() - size);
 }
 
-// The records of a file, first to last, in reverse order of records.
-Bytes Reversed(const Bytes& file, std::size_t size) {
+// The records of a file in the order given: record k of the result is
+// record order[k] of the file.
+Bytes Reordered(const Bytes& file, std::size_t size, const std::vector<std::size_t>& order) {
   Bytes out;
-  for (std::size_t at = file.size(); at >= size; at -= size)
-    out.insert(out.end(), file.begin() + static_cast<long>(at - size),
-               file.begin() + static_cast<long>(at));
+  for (std::size_t k : order)
+    out.insert(out.end(), file.begin() + static_cast<long>(k * size),
+               file.begin() + static_cast<long>((k + 1) * size));
   return out;
+}
+
+void Reorder(const std::string& kind, Bytes& players, Bytes& courses, Bytes& games) {
+  std::vector<std::size_t> order(MaxRecords);
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  if (kind == "reversed") std::reverse(order.begin(), order.end());
+  if (kind == "roomy") order.pop_back();
+  std::mt19937 rng(7);
+  for (Bytes* file : {&players, &courses, &games}) {
+    if (kind == "shuffled") std::shuffle(order.begin(), order.end(), rng);
+    std::size_t size = file == &players   ? PlayerRecordSize
+                       : file == &courses ? CourseRecordSize
+                                          : GameRecordSize;
+    *file = Reordered(*file, size, order);
+  }
 }
 
 GameRec Game(const Name12& first, const Name12& last, const Name12& course, int i, int score,
@@ -58,19 +78,20 @@ bool Write(const std::string& dir, const char* name, const Bytes& bytes) {
   std::string path = dir + "/" + name;
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  // An empty vector's data() may be null, which fwrite may not be given.
+  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   return std::fclose(file) == 0 && ok;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: bench_files empty|full|reversed|handicaps DIR\n");
+    std::fprintf(stderr, "usage: bench_files empty|full|reversed|shuffled|roomy|handicaps DIR\n");
     return 2;
   }
   std::string kind = argv[1], dir = argv[2];
   Bytes players, courses, games;
-  if (kind == "full" || kind == "reversed") {
+  if (kind == "full" || kind == "reversed" || kind == "shuffled" || kind == "roomy") {
     for (int i = 0; i < MaxRecords; ++i) {
       PlayerRec player;
       player.FirstName = MakeName(Numbered("First", i, 5));
@@ -84,11 +105,7 @@ int main(int argc, char** argv) {
       Append(games, Game(player.FirstName, player.LastName, course.Name, i, score, score - 70.5),
              EncodeGame, GameRecordSize);
     }
-    if (kind == "reversed") {
-      players = Reversed(players, PlayerRecordSize);
-      courses = Reversed(courses, CourseRecordSize);
-      games = Reversed(games, GameRecordSize);
-    }
+    Reorder(kind, players, courses, games);
   } else if (kind == "handicaps") {
     std::vector<PlayerRec> owners;
     for (int p = 0; p < 1000; ++p) {

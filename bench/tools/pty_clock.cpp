@@ -1,19 +1,26 @@
-// Times one run of a full-screen program on a pseudo-terminal of 80x25,
+// Times one session of a full-screen program on a pseudo-terminal of 80x25,
 // driven directly (forkpty), in the directory given. A screen counts as
-// drawn at the last byte before a quiet spell (QUIET-MS, 40 by default).
+// settled at the last byte before a quiet spell (QUIET-MS, 40 by default).
 //
-// By default it prints "first-screen-us key-us peak-kb exit-code": the time
-// from the start to the first full screen (once MARKER has been seen), the
-// peak resident memory then, and with -t the time from typing KEYS-TIMED
-// (after SETUP-KEYS were typed and answered) to the screen they bring; then
-// the closing keys (-k, "qy" by default) are typed and the program waited for.
-// With -a the closing keys are typed ahead at the start instead, and it
-// prints "whole-run-us exit-code": start to exit, no quiet spell in it.
-// Keys are given as bytes; the shell's printf makes escapes.
-// Usage: pty_clock [-a] [-m MARKER] [-s SETUP-KEYS] [-t KEYS-TIMED] [-k KEYS]
-//                  [-q QUIET-MS] DIR PROGRAM [ARG...]
+// The steps run in the order given on the command line:
+//   -s KEYS        type KEYS and wait until the screen settles, untimed
+//   -t LABEL:KEYS  after the pause (-p), type KEYS and time them to the
+//                  settled screen they bring
+//   -x LABEL:KEYS  after the pause, type KEYS and time them to the
+//                  program's exit; the last step
+// Without -x the session ends with KEYS of -k ("qy", a Quit, by default).
+// It prints one "LABEL VALUE" line per figure: "screen" (microseconds from
+// the start to the first screen, once MARKER has been seen), one line per
+// -t and -x, "peak-kb" (the program's peak resident memory, read before the
+// session ends) and "exit" (its exit code). A screen that does not come
+// within ten seconds ends the session: its step prints -1, the program is
+// killed and "exit stuck" printed (exit status 1). Keys are given as bytes;
+// the shell's printf makes escapes.
+// Usage: pty_clock [-m MARKER] [-q QUIET-MS] [-p PAUSE-MS] [-k KEYS]
+//                  [-s KEYS | -t LABEL:KEYS]... [-x LABEL:KEYS] DIR PROGRAM [ARG...]
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,9 +31,15 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 using Clock = std::chrono::steady_clock;
+
+// How long a screen or the exit may keep the clock waiting before the
+// session counts as stuck (keys out of step with the dialogues).
+constexpr int WaitLimitMs = 10000;
 
 long Micros(Clock::time_point from, Clock::time_point to) {
   return static_cast<long>(
@@ -47,16 +60,15 @@ void Type(int master, const std::string& keys) {
 }
 
 // Reads output until marker has been seen and a quiet spell has followed;
-// the time of the last byte read (from when nothing came at all).
-Clock::time_point WaitForScreen(int master, const std::string& marker, int quietMs,
-                                Clock::time_point from) {
+// microseconds from `from` to the last byte read, -1 when nothing came.
+long WaitForScreen(int master, const std::string& marker, int quietMs, Clock::time_point from) {
   char buffer[65536];
   std::string seen;
   Clock::time_point last = from;
   bool marked = marker.empty(), any = false;
   for (;;) {
     pollfd in{master, POLLIN, 0};
-    int ready = poll(&in, 1, marked && any ? quietMs : marker.empty() ? 5000 : 20000);
+    int ready = poll(&in, 1, marked && any ? quietMs : WaitLimitMs);
     if (ready == 0) break;
     if (ready < 0 && errno == EINTR) continue;
     ssize_t got = read(master, buffer, sizeof buffer);
@@ -68,13 +80,21 @@ Clock::time_point WaitForScreen(int master, const std::string& marker, int quiet
       marked = seen.find(marker) != std::string::npos;
     }
   }
-  return last;
+  return any && marked ? Micros(from, last) : -1;
 }
 
 // Reads the terminal until the program has gone and reaps it; its exit code.
+// A program still there after the wait limit is killed (exit 128 + 9).
 int Drain(int master, pid_t pid) {
   char buffer[65536];
   for (;;) {
+    pollfd in{master, POLLIN, 0};
+    int ready = poll(&in, 1, WaitLimitMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) {
+      kill(pid, SIGKILL);
+      continue;
+    }
     ssize_t got = read(master, buffer, sizeof buffer);
     if (got > 0) continue;
     if (got < 0 && errno == EINTR) continue;
@@ -86,44 +106,64 @@ int Drain(int master, pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+struct StepArg {
+  char Kind;  // 's', 't' or 'x'
+  std::string Label, Keys;
+};
+
 int Usage() {
   std::fprintf(stderr,
-               "usage: pty_clock [-a] [-m MARKER] [-s SETUP-KEYS] [-t KEYS-TIMED] [-k KEYS]\n"
-               "                 [-q QUIET-MS] DIR PROGRAM [ARG...]\n");
+               "usage: pty_clock [-m MARKER] [-q QUIET-MS] [-p PAUSE-MS] [-k KEYS]\n"
+               "                 [-s KEYS | -t LABEL:KEYS]... [-x LABEL:KEYS] DIR PROGRAM [ARG...]\n");
   return 2;
+}
+
+// LABEL:KEYS into its two parts; false without a colon.
+bool SplitLabel(const char* text, StepArg& step) {
+  const char* colon = std::strchr(text, ':');
+  if (colon == nullptr || colon == text) return false;
+  step.Label.assign(text, colon);
+  step.Keys = colon + 1;
+  return true;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string marker, setup, timed, keys = "qy";
-  int quietMs = 40;
-  bool ahead = false;
+  std::string marker, closing = "qy";
+  int quietMs = 40, pauseMs = 0;
+  std::vector<StepArg> steps;
   int opt;
-  while ((opt = getopt(argc, argv, "+am:s:t:k:q:")) != -1) {
+  while ((opt = getopt(argc, argv, "+m:q:p:k:s:t:x:")) != -1) {
+    StepArg step{static_cast<char>(opt), "", ""};
     switch (opt) {
-      case 'a':
-        ahead = true;
-        break;
       case 'm':
         marker = optarg;
         break;
-      case 's':
-        setup = optarg;
-        break;
-      case 't':
-        timed = optarg;
-        break;
-      case 'k':
-        keys = optarg;
-        break;
       case 'q':
         quietMs = std::atoi(optarg);
+        break;
+      case 'p':
+        pauseMs = std::atoi(optarg);
+        break;
+      case 'k':
+        closing = optarg;
+        break;
+      case 's':
+        step.Keys = optarg;
+        steps.push_back(step);
+        break;
+      case 't':
+      case 'x':
+        if (!SplitLabel(optarg, step)) return Usage();
+        steps.push_back(step);
         break;
       default:
         return Usage();
     }
   }
   if (argc - optind < 2) return Usage();
+  for (std::size_t i = 0; i + 1 < steps.size(); ++i)
+    if (steps[i].Kind == 'x') return Usage();
   const char* dir = argv[optind];
   char** command = argv + optind + 1;
 
@@ -143,27 +183,43 @@ int main(int argc, char** argv) {
     _exit(127);
   }
 
-  if (ahead) {
-    Type(master, keys);
-    int code = Drain(master, pid);
-    std::printf("%ld %d\n", Micros(start, Clock::now()), code);
-    return 0;
-  }
-
-  long firstScreen = Micros(start, WaitForScreen(master, marker, quietMs, start));
-  long peak = PeakKb(pid);
-  long key = -1;
-  if (!setup.empty()) {
-    Type(master, setup);
-    WaitForScreen(master, "", quietMs, Clock::now());
-  }
-  if (!timed.empty()) {
+  long screen = WaitForScreen(master, marker, quietMs, start);
+  std::printf("screen %ld\n", screen);
+  bool exited = false, stuck = screen < 0;
+  int code = 0;
+  for (const StepArg& step : steps) {
+    if (stuck) break;
+    if (step.Kind == 's') {
+      Type(master, step.Keys);
+      stuck = WaitForScreen(master, "", quietMs, Clock::now()) < 0;
+      if (stuck) std::printf("no screen after %s\n", step.Keys.c_str());
+      continue;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+    if (step.Kind == 'x') std::printf("peak-kb %ld\n", PeakKb(pid));
     Clock::time_point typed = Clock::now();
-    Type(master, timed);
-    key = Micros(typed, WaitForScreen(master, "", quietMs, typed));
+    Type(master, step.Keys);
+    if (step.Kind == 't') {
+      long took = WaitForScreen(master, "", quietMs, typed);
+      std::printf("%s %ld\n", step.Label.c_str(), took);
+      stuck = took < 0;
+      continue;
+    }
+    code = Drain(master, pid);
+    std::printf("%s %ld\n", step.Label.c_str(), Micros(typed, Clock::now()));
+    exited = true;
   }
-  Type(master, keys);
-  int code = Drain(master, pid);
-  std::printf("%ld %ld %ld %d\n", firstScreen, key, peak, code);
+  if (stuck) {
+    kill(pid, SIGKILL);
+    Drain(master, pid);
+    std::printf("exit stuck\n");
+    return 1;
+  }
+  if (!exited) {
+    std::printf("peak-kb %ld\n", PeakKb(pid));
+    Type(master, closing);
+    code = Drain(master, pid);
+  }
+  std::printf("exit %d\n", code);
   return 0;
 }
