@@ -29,7 +29,8 @@
 # user's pause of 300 ms comes before each timed key. Where the program keeps
 # a journal of confirmed changes, a confirmed change may take one frame and
 # one sync (bench/tools/save_floor's appended entry); where it exports and
-# imports CSV, those are timed as whole processes on the largest club.
+# imports CSV, each is timed as a whole process on the largest club, within
+# the 100 ms of anything that reads whole files.
 #
 # Usage: bench/startup.sh [-q] BUILD-DIR [RUNS]
 #   -q: a quick look, 3 runs (RUNS: 9 by default, about 6 minutes, 9 with CSV)
@@ -192,7 +193,7 @@ while [ "$i" -lt "$runs" ]; do
 
   if [ "$exchange" = yes ]; then
     fresh full
-    for kind in players courses games; do
+    for kind in players courses games handicaps; do
       spaced 0 "$wall" -o "$work/$kind.csv" "$work/session" "$program" export "$kind"
       keep wall "export-$kind"
     done
@@ -237,9 +238,11 @@ report "peak memory, three full files, first screen" peak-full "$memory_budget" 
 report "peak memory, every command on full lists" peak-kb "$memory_budget" kB
 report "  a curses program reading the same files" peak-floor - kB
 if [ "$exchange" = yes ]; then
+  for kind in players courses games handicaps; do
+    report "export $kind, 32767 records" "export-$kind" 100000 us
+  done
   for kind in players courses games; do
-    report "export $kind, 32767 records" "export-$kind" - us
-    report "import $kind, 32767 records" "import-$kind" - us
+    report "import $kind, 32767 records into an empty list" "import-$kind" 100000 us
   done
 fi
 if [ -n "$journal" ]; then
