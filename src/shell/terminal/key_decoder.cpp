@@ -26,8 +26,10 @@ int FromKeyCode(int code) {
     case CursesDown: return ExtendedKey + ScanDown;
     case CursesPgUp: case CursesA3: return ExtendedKey + ScanPgUp;
     case CursesPgDn: case CursesC3: return ExtendedKey + ScanPgDn;
-    case CursesHome: case CursesA1: return ExtendedKey + ScanHome;
-    case CursesEnd: case CursesC1: return ExtendedKey + ScanEnd;
+    // vt220's Find and Select sit where Home and End are, and its
+    // description names tmux's ESC [ 1 ~ and ESC [ 4 ~ so.
+    case CursesHome: case CursesA1: case CursesFind: return ExtendedKey + ScanHome;
+    case CursesEnd: case CursesC1: case CursesSelect: return ExtendedKey + ScanEnd;
     case CursesLeft: return ExtendedKey + ScanLeft;
     case CursesRight: return ExtendedKey + ScanRight;
     case CursesB2: return ExtendedKey + 76;  // keypad centre

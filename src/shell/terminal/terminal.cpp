@@ -31,6 +31,7 @@ static_assert(CursesBackspace == KEY_BACKSPACE && CursesF0 == KEY_F0 && CursesDe
               CursesInsert == KEY_IC && CursesEnter == KEY_ENTER && CursesA1 == KEY_A1 &&
               CursesA3 == KEY_A3 && CursesB2 == KEY_B2 && CursesC1 == KEY_C1 &&
               CursesC3 == KEY_C3 && CursesBackTab == KEY_BTAB && CursesResize == KEY_RESIZE);
+static_assert(CursesFind == KEY_FIND && CursesSelect == KEY_SELECT);
 
 namespace {
 constexpr int NeededColumns = ScreenColumns;

@@ -51,8 +51,8 @@ TEST(KeyDecoder, CursesKeyCodes) {
       {CursesF0 + 11, ExtendedKey + 133},     {CursesF0 + 12, ExtendedKey + 134},
       {CursesF0 + 13, ExtendedKey + 84},      {CursesF0 + 36, ExtendedKey + 138},
       {CursesF0 + 40, Unknown},               {CursesResize, TerminalResized},
-      {0552, Unknown},  // Find, which vt220 and rxvt send for ESC [ 1 ~
-      {0601, Unknown},  // Select, their ESC [ 4 ~
+      {CursesFind, ExtendedKey + ScanHome},  // vt220's name for tmux's ESC [ 1 ~
+      {CursesSelect, ExtendedKey + ScanEnd}, // and for its ESC [ 4 ~
       {01000, Unknown}, // a key of the terminal's own (Shift+Home and such)
   };
   for (const Case& c : cases) {
