@@ -6,7 +6,7 @@
 #include "shell/console/cp437.h"
 
 namespace {
-constexpr int EscChar = 27, BreakChar = 3, RepaintChar = 12, DeleteChar = 127;
+constexpr int EscChar = 27, BreakChar = 3, RepaintChar = 12, SuspendChar = 26, DeleteChar = 127;
 constexpr int MaxSequenceLength = 32;
 constexpr int Unknown = ExtendedKey + ScanUnknown;
 
@@ -50,6 +50,7 @@ int FromCharacter(int ch, bool utf8) {
     case 0: return ExtendedKey + 3;  // the PC's Ctrl+@: 0 then 3
     case BreakChar: return BreakPressed;
     case RepaintChar: return RepaintAsked;
+    case SuspendChar: return SuspendAsked;
     case DeleteChar: return 8;  // the terminal's Backspace
     default: break;
   }

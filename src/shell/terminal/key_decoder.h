@@ -29,6 +29,7 @@ inline constexpr int KeyPending = -1;       // part of a sequence: read on
 inline constexpr int TerminalResized = -2;  // the terminal changed its size
 inline constexpr int RepaintAsked = -3;     // Ctrl-L: paint the terminal afresh
 inline constexpr int BreakPressed = -4;     // Ctrl-C, the break key
+inline constexpr int SuspendAsked = -5;     // Ctrl-Z: stop, back to the shell
 
 // Where an escape sequence stands between reads.
 struct KeyDecoder {

@@ -72,6 +72,7 @@ TEST(KeyDecoder, Characters) {
       {'a', true, 'a'},         {' ', true, ' '},           {13, true, 13},
       {8, true, 8},             {127, true, 8},             {9, true, 9},
       {0, true, ExtendedKey + 3}, {3, true, BreakPressed},  {12, true, RepaintAsked},
+      {26, true, SuspendAsked}, {26, false, SuspendAsked},
       {12, false, RepaintAsked}, {0xE9, true, 130},         {0x2554, true, 201},
       {0x263A, true, Unknown},  {0x4E2D, true, Unknown},    {0xE9, false, Unknown},
   };
