@@ -134,6 +134,7 @@ TEST_F(CommandLineTest, TheLockMessageIsOnStandardError) {
   close(held);
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_TRUE(StartsWith(run.Error, "parvanta: already running in this directory")) << run.Error;
+  EXPECT_NE(run.Error.find("parvanta --read-only"), std::string::npos) << run.Error;
   EXPECT_EQ(run.Output, "");  // refused before the terminal was touched
   EXPECT_TRUE(DirectoryEmpty());
 }
