@@ -72,7 +72,7 @@ bool Fail(int code, const char* operation, const DataFile& file, const char* rea
 bool OpenForLoad(const DataFile& file, LoadNote note) {
   if (file.Held->Fd >= 0) return true;
   if (ReadOnlyView) {
-    note(file.ViewMessage);
+    if (note != nullptr) note(file.ViewMessage);
     return true;
   }
   note(file.Message);

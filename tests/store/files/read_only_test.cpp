@@ -1,6 +1,7 @@
 // Loading for a read-only view: files opened for reading only, nothing
 // created, nothing saved; and the start's refusal of files it may not write,
 // which names the view as the way to look at them.
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,5 +103,34 @@ TEST_F(ReadOnlyLoadTest, FilesTheUserMayNotWriteAreViewedAndTheRefusalNamesTheVi
       EXPECT_EQ(ReadBytes("golf.plr"), player);
     }
   }
+}
+// Read-only media (a read-only bind mount of the club's directory): the same
+// refusal with the system's EROFS, and the same view.
+TEST_F(ReadOnlyLoadTest, ReadOnlyMediaAreViewedAndTheRefusalNamesTheView) {
+  if (geteuid() != 0) GTEST_SKIP() << "a read-only bind mount needs root";
+  ASSERT_EQ(mkdir("club", 0755), 0);
+  ASSERT_EQ(mkdir("media", 0755), 0);
+  WriteBytes("club/golf.plr", PlayerImage("Ann", "Lee"));
+  WriteBytes("club/golf.crs", {});
+  WriteBytes("club/golf.gam", {});
+  if (mount("club", "media", nullptr, MS_BIND, nullptr) != 0) GTEST_SKIP() << "no bind mount here";
+  bool readOnly = mount(nullptr, "media", nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+  if (readOnly && chdir("media") == 0) {
+    for (bool view : {false, true}) {
+      SCOPED_TRACE(view ? "viewed" : "started");
+      ChildResult child = RunInChild([view] {
+        ReadOnlyView = view;
+        LoadDataFilesOrStop();
+        std::printf("%d players\n", PlayerCount);
+      });
+      EXPECT_EQ(child.Output,
+                view ? std::string("1 players\n")
+                     : std::string("Runtime error 30 at open golf.plr (Read-only file system).\n") +
+                           Advice);
+    }
+    EXPECT_EQ(chdir(Dir.c_str()), 0);
+  }
+  umount2((Dir + "/media").c_str(), MNT_DETACH);
+  ASSERT_TRUE(readOnly) << "the bind mount did not turn read-only";
 }
 }  // namespace
