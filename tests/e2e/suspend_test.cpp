@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "session_fixture.h"
 #include "tmux_pane.h"
 
 namespace {
@@ -94,5 +95,28 @@ TEST_F(SuspendTest, CtrlZAndSigtstpGiveTheShellBackAndFgTheDialogue) {
   struct stat players {};
   ASSERT_EQ(stat((Dir + "/golf.plr").c_str(), &players), 0);
   EXPECT_EQ(players.st_size, 36);
+}
+// Started where no shell could continue it (a session of its own, as a
+// window manager's terminal starts a program): the stop does not happen, the
+// screen is painted again and the dialogue goes on.
+TEST_F(SessionTest, CtrlZWithNoShellToComeBackToRepaintsAndCarriesOn) {
+  ASSERT_TRUE(StartProgram());
+  TypeText(Program, "pAnn");
+  ASSERT_TRUE(WaitForText(Program, "Player's first name:  Ann"));
+  WaitForQuiet(Program);
+  const std::string screen = ScreenText(Program);
+  TypeChar(Program, 0x1A);
+  WaitForQuiet(Program, 150);
+  std::ifstream stat("/proc/" + std::to_string(Program.Pid) + "/stat");
+  std::string pid, name, state;
+  stat >> pid >> name >> state;
+  EXPECT_EQ(state, "S");  // waiting for a key, not stopped (T)
+  EXPECT_EQ(ScreenText(Program), screen);
+  EXPECT_EQ(Program.Bells, 0);
+  TypeText(Program, "e\rLee\ry");
+  EXPECT_TRUE(WaitForText(Program, "  1. Anne Lee")) << ScreenText(Program);
+  TypeText(Program, "qy");
+  ASSERT_TRUE(WaitForExit(Program));
+  EXPECT_EQ(Program.ExitCode, 0);
 }
 }  // namespace
