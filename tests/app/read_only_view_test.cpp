@@ -71,4 +71,21 @@ TEST_F(ReadOnlyViewTest, AddingAndDeletingAreRefusedAndQuitWritesNothing) {
   EXPECT_EQ(ReadBytes("golf.crs"), courses);
   EXPECT_EQ(ReadBytes("golf.gam"), games);
 }
+// A missing file's message stays on the loading row, and nothing is made.
+TEST_F(ReadOnlyViewTest, AMissingFileIsShownOnTheLoadingRowAndNotCreated) {
+  WriteBytes("golf.crs", {});
+  WriteBytes("golf.gam", {});
+  ReadOnlyView = true;
+  InitState();
+  ResetConsole();
+  StartUp();
+  auto trimmed = [](std::string row) { return row.erase(row.find_last_not_of(' ') + 1); };
+  // The title's line end scrolled the first, blank row away.
+  EXPECT_EQ(trimmed(PromptRow(1)),
+            "  Wait, loading...   File GOLF.PLR doesn't exist -- empty, not created");
+  EXPECT_EQ(trimmed(PromptRow(2)), "  OK");
+  EXPECT_EQ(trimmed(PromptRow(3)),
+            "  Parvanta  golf records and handicaps  (read-only view: nothing is saved)");
+  EXPECT_EQ(DirEntries(), (std::vector<std::string>{"golf.crs", "golf.gam"}));
+}
 }  // namespace

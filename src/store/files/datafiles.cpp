@@ -39,13 +39,13 @@ struct DataFile {
 };
 
 constexpr DataFile Players{PlayersFileName, "  File GOLF.PLR does't exist -- creating GOLF.PLR",
-                           "  File GOLF.PLR doesn't exist -- an empty list, not created",
+                           "  File GOLF.PLR doesn't exist -- empty, not created",
                            PlayerRecordSize, &HeldPlayers};
 constexpr DataFile Courses{CoursesFileName, "  File GOLF.CRS does't exist -- creating GOLF.CRS",
-                           "  File GOLF.CRS doesn't exist -- an empty list, not created",
+                           "  File GOLF.CRS doesn't exist -- empty, not created",
                            CourseRecordSize, &HeldCourses};
 constexpr DataFile Games{GamesFileName, "  File GOLF.GAM does't exist -- creating GOLF.GAM",
-                         "  File GOLF.GAM doesn't exist -- an empty list, not created",
+                         "  File GOLF.GAM doesn't exist -- empty, not created",
                          GameRecordSize, &HeldGames};
 
 // One block of whole records (of any of the three sizes) for reading.

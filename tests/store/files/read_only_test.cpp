@@ -36,8 +36,8 @@ TEST_F(ReadOnlyLoadTest, MissingFilesAreEmptyListsAndNothingIsCreatedOrSaved) {
   StoreFailure failure;
   ASSERT_TRUE(LoadDataFiles(failure, [](std::string_view note) { notes.emplace_back(note); }));
   EXPECT_EQ(notes, (std::vector<std::string>{
-                       "  File GOLF.PLR doesn't exist -- an empty list, not created",
-                       "  File GOLF.GAM doesn't exist -- an empty list, not created"}));
+                       "  File GOLF.PLR doesn't exist -- empty, not created",
+                       "  File GOLF.GAM doesn't exist -- empty, not created"}));
   EXPECT_EQ(PlayerCount, 0);
   EXPECT_EQ(CourseCount, 1);
   EXPECT_EQ(GameCount, 0);
