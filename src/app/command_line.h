@@ -1,6 +1,7 @@
 // The command line: the arguments parvanta takes (--help, -h, --version,
-// --read-only and -r), what each asks for, and the usage text. Pure: reads nothing
-// but its arguments and touches no file, so it runs before anything else.
+// --read-only and -r), what each asks for, and the usage text. Pure: reads
+// nothing but its arguments and touches no file, so it runs before anything
+// else.
 #pragma once
 
 #include <string>

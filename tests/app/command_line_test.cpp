@@ -80,7 +80,8 @@ TEST(CommandLineTest, UsageFitsATerminalAndNamesWhatAUserNeeds) {
     EXPECT_LE(row.size(), 79u) << row;
     for (char ch : row) EXPECT_TRUE(ch >= ' ' && ch <= '~') << row;
   }
-  for (const char* needed : {"Usage: parvanta [--read-only | --help | --version]", "golf.plr", "golf.crs",
+  for (const char* needed : {"Usage: parvanta [--read-only | --help | --version]", "golf.plr",
+                             "golf.crs",
                              "golf.gam", "current", "directory", "--version", "-h, --help",
                              "Ctrl-C", "Esc", "man parvanta", "Exit status", "130", "128+N",
                              "Runtime error N at PLACE.", "-r, --read-only"})

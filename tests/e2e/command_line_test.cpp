@@ -51,7 +51,8 @@ bool StartsWith(const std::string& text, const std::string& start) {
 TEST_F(CommandLineTest, HelpAndVersionAnswerOnStandardOutputAndTouchNothing) {
   const std::string version = std::string("parvanta ") + PARVANTA_VERSION + "\n";
   CommandRun help = Run({"--help"}, false);
-  EXPECT_TRUE(StartsWith(help.Output, "Usage: parvanta [--read-only | --help | --version]\n")) << help.Output;
+  EXPECT_TRUE(StartsWith(help.Output, "Usage: parvanta [--read-only | --help | --version]\n"))
+      << help.Output;
   EXPECT_NE(help.Output.find("man parvanta"), std::string::npos);
   struct Case {
     const char* Argument;

@@ -53,7 +53,8 @@ TEST_F(SuspendTest, CtrlZAndSigtstpGiveTheShellBackAndFgTheDialogue) {
   Socket = Dir + "/tmux.sock";
   std::string environment = "TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 PATH=/usr/bin:/bin";
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-    if (const char* value = std::getenv(name)) environment += std::string(" ") + name + "='" + value + "'";
+    if (const char* value = std::getenv(name))
+      environment += std::string(" ") + name + "='" + value + "'";
   std::string shell = "new-session -d -s parvanta -x 80 -y 25 \"cd '" + Dir + "' && exec env -i " +
                       environment + " PS1='shell> ' bash --norc --noprofile -i\"";
   ASSERT_EQ(Tmux("-f /dev/null " + shell), "");

@@ -8,7 +8,7 @@
 // curses installs no handler of its own.
 void InstallSuspendHandler();
 
-// True once for each SIGTSTP that has arrived since the last call.
+// True when a SIGTSTP has arrived since the last call (several count as one).
 bool TakeSuspendRequest();
 // Becomes readable when a SIGTSTP arrives, so a wait for the terminal can
 // wait for it too.
