@@ -38,6 +38,12 @@ struct SuspendTest : TmuxTest {
     return static_cast<pid_t>(pid);
   }
   std::string Cursor() { return Tmux("display -p -t parvanta '#{cursor_x},#{cursor_y}'"); }
+  // The pane's modes as tmux keeps them: alternate screen, keypad modes,
+  // cursor shown.
+  std::string Modes() {
+    return Tmux("display -p -t parvanta "
+                "'#{alternate_on} #{keypad_cursor_flag} #{keypad_flag} #{cursor_flag}'");
+  }
   // Back from the shell: the frame and the question as they were.
   void ExpectDialogueBack(const std::string& cursor) {
     EXPECT_TRUE(WaitForPane(13, "║Player's first name:  Ann ")) << Pane();
@@ -59,8 +65,11 @@ TEST_F(SuspendTest, CtrlZAndSigtstpGiveTheShellBackAndFgTheDialogue) {
                       environment + " PS1='shell> ' bash --norc --noprofile -i\"";
   ASSERT_EQ(Tmux("-f /dev/null " + shell), "");
   ASSERT_TRUE(WaitForPane(1, "shell>")) << Pane();  // tmux drops trailing blanks
+  const std::string shellModes = Modes();
   Tmux(std::string("send-keys -t parvanta '") + ProgramPath() + "' Enter");
   ASSERT_TRUE(WaitForPane(13, "║>  ")) << Pane();
+  const std::string programModes = Modes();
+  EXPECT_NE(programModes, shellModes);
   Tmux("send-keys -t parvanta p Ann");
   ASSERT_TRUE(WaitForPane(13, "║Player's first name:  Ann ")) << Pane();
   const std::string cursor = Cursor();
@@ -70,10 +79,12 @@ TEST_F(SuspendTest, CtrlZAndSigtstpGiveTheShellBackAndFgTheDialogue) {
   Tmux("send-keys -t parvanta C-z");
   EXPECT_TRUE(PaneHas("Stopped")) << Pane();
   EXPECT_EQ(Pane().find("║"), std::string::npos) << Pane();
+  EXPECT_EQ(Modes(), shellModes);
   Tmux("send-keys -t parvanta 'jobs -s' Enter");
   EXPECT_TRUE(PaneHas("Stopped", 2)) << Pane();
   Tmux("send-keys -t parvanta fg Enter");
   ExpectDialogueBack(cursor);
+  EXPECT_EQ(Modes(), programModes);
 
   // A SIGTSTP from outside does the same.
   pid_t program = ProgramPid();
@@ -81,6 +92,7 @@ TEST_F(SuspendTest, CtrlZAndSigtstpGiveTheShellBackAndFgTheDialogue) {
   ASSERT_EQ(kill(program, SIGTSTP), 0);
   EXPECT_TRUE(PaneHas("Stopped", 3)) << Pane();
   EXPECT_EQ(Pane().find("║"), std::string::npos) << Pane();
+  EXPECT_EQ(Modes(), shellModes);
   Tmux("send-keys -t parvanta fg Enter");
   ExpectDialogueBack(cursor);
 
