@@ -60,6 +60,7 @@ TEST_P(PreloadTest, LoadsTheGameAndUpTo19Before) {
   std::vector<GameRec*> games = AnnsGames(c.Statuses);
   PlayerRec* ann = AddTestPlayer("Ann", "Lee");
   ASSERT_EQ(ComputedPrefixLength(*ann), c.K);
+  ASSERT_EQ(ComputedPrefixLength(PlayerGames(games)), c.K);
   if (c.K < 0) return;
 
   DiffWindow w;
@@ -73,6 +74,18 @@ TEST_P(PreloadTest, LoadsTheGameAndUpTo19Before) {
   for (int i = 1; i <= w.EntryCount; ++i) {  // oldest first, each with its own game
     EXPECT_EQ(w.Ordinal[i], c.FirstLoaded + i - 1);
     EXPECT_EQ(At(w, i), 100.0 - w.Ordinal[i]);
+  }
+
+  // Loaded from Ann's games grouped beforehand: the same entries.
+  DiffWindow grouped;
+  grouped.Sorted = true;
+  PreloadWindow(grouped, PlayerGames(games), static_cast<std::int16_t>(c.K));
+  EXPECT_FALSE(grouped.Sorted);
+  EXPECT_EQ(grouped.LastOrdinal, w.LastOrdinal);
+  ASSERT_EQ(grouped.EntryCount, w.EntryCount);
+  for (int i = 1; i <= w.EntryCount; ++i) {
+    EXPECT_EQ(grouped.Ordinal[i], w.Ordinal[i]);
+    EXPECT_EQ(grouped.Diff[i].Bytes, w.Diff[i].Bytes);
   }
 
   // The first add only sorts: nothing enters, whatever the value.
