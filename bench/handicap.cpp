@@ -66,8 +66,17 @@ void MarkUncomputed() {
   for (GameRec* g = GameList.Next; g != &GameList; g = g->Next) g->HcpStatus = HcpNotComputed;
 }
 
+// Writes over more memory than the processor's caches hold, so that the
+// records are read from memory again, as after the user's pause between
+// two commands, with other programs running.
+void EvictCaches() {
+  static std::vector<unsigned char> other(std::size_t{256} << 20);
+  for (std::size_t i = 0; i < other.size(); i += 64) ++other[i];
+  benchmark::ClobberMemory();
+}
+
 // The command as the command loop starts it, on the start-up screen, with
-// "A" and Enter typed ahead.
+// "A" and Enter typed ahead, and the records out of the caches.
 void UpdateCommandTypedAhead(benchmark::State& state) {
   BuildLists(static_cast<int>(state.range(0)));
   QueuedKeys keys;
@@ -78,6 +87,7 @@ void UpdateCommandTypedAhead(benchmark::State& state) {
     state.PauseTiming();
     MarkUncomputed();
     keys.Type("A\r");
+    EvictCaches();
     state.ResumeTiming();
     UpdateHandicapsCommand();
   }
@@ -85,6 +95,7 @@ void UpdateCommandTypedAhead(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * GameCount);
 }
 
+// The update alone, the records in the caches from the run before.
 void UpdateAll(benchmark::State& state) {
   BuildLists(static_cast<int>(state.range(0)));
   for (auto _ : state) {

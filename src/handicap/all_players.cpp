@@ -39,7 +39,7 @@ struct NamesHash {
 // Games[First[p + 1] - 1]. The players are numbered in PlayerList order; one
 // whose names an earlier player has gets no number, as it owns no games.
 struct GamesByPlayer {
-  std::vector<GameRec*> Games;
+  std::vector<GroupedGame> Games;
   std::vector<std::size_t> First;
 };
 
@@ -50,11 +50,12 @@ GamesByPlayer GroupGames() {
     playerOf.try_emplace(NamesOf(*player), playerOf.size());
 
   // Each game of a listed player with its player, in list order.
-  std::vector<std::pair<GameRec*, std::size_t>> owned;
+  std::vector<std::pair<GroupedGame, std::size_t>> owned;
   owned.reserve(static_cast<std::size_t>(GameCount));
   for (GameRec* game = GameList.Next; game != &GameList; game = game->Next) {
     auto found = playerOf.find(NamesOf(*game));
-    if (found != playerOf.end()) owned.emplace_back(game, found->second);
+    if (found != playerOf.end())
+      owned.push_back({{game, game->Differential, game->HcpStatus}, found->second});
   }
 
   // A counting sort by player, which keeps each player's games in list order.

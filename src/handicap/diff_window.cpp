@@ -60,7 +60,7 @@ void PreloadWindow(DiffWindow& window, const PlayerRec& player, std::int16_t k,
 
 std::int16_t ComputedPrefixLength(PlayerGames games) {
   for (std::size_t i = 0; i < games.size(); ++i)
-    if (games[i]->HcpStatus == HcpNotComputed) return static_cast<std::int16_t>(i);
+    if (games[i].HcpStatus == HcpNotComputed) return static_cast<std::int16_t>(i);
   return -1;
 }
 
@@ -70,7 +70,7 @@ void PreloadWindow(DiffWindow& window, PlayerGames games, std::int16_t k) {
   int entry = 0;
   for (int ordinal = start; ordinal <= k + 1; ++ordinal)
     SetEntry(window, ++entry, static_cast<std::int16_t>(ordinal),
-             games[static_cast<std::size_t>(ordinal - 1)]->Differential);
+             games[static_cast<std::size_t>(ordinal - 1)].Differential);
   EndPreload(window, start, k);
 }
 

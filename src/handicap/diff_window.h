@@ -40,9 +40,18 @@ std::int16_t ComputedPrefixLength(const PlayerRec& player);
 void PreloadWindow(DiffWindow& window, const PlayerRec& player, std::int16_t k,
                    GameRec*& firstGame);
 
-// One player's games in GameList order, as the update of all players groups
-// them: a game's ordinal is its index plus one.
-using PlayerGames = std::span<GameRec* const>;
+// A game as the update of all players groups it: the record, with the two
+// fields that the window steps read copied beside it as the grouping walks
+// GameList. A player's games are then read one after another in memory,
+// rather than from records strewn over the whole list, which a cache misses.
+struct GroupedGame {
+  GameRec* Rec;
+  Real48 Differential;
+  std::uint8_t HcpStatus;
+};
+// One player's games in GameList order: a game's ordinal is its index plus
+// one.
+using PlayerGames = std::span<const GroupedGame>;
 
 // ComputedPrefixLength and PreloadWindow over games grouped beforehand:
 // the same counts and entries, without a walk of GameList. The first game

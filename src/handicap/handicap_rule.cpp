@@ -62,10 +62,10 @@ void UpdatePlayerHandicaps(DiffWindow& window, PlayerGames games) {
   if (k == -1) return;
   PreloadWindow(window, games, k);
   AddDifferential(window, Real48{});  // sorts the preloaded window
-  ApplyHandicapRule(window, *games[static_cast<std::size_t>(k)]);
-  for (GameRec* later : games.subspan(static_cast<std::size_t>(k) + 1)) {
-    AddDifferential(window, later->Differential);
-    ApplyHandicapRule(window, *later);
+  ApplyHandicapRule(window, *games[static_cast<std::size_t>(k)].Rec);
+  for (const GroupedGame& later : games.subspan(static_cast<std::size_t>(k) + 1)) {
+    AddDifferential(window, later.Differential);
+    ApplyHandicapRule(window, *later.Rec);
   }
 }
 

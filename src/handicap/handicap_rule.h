@@ -31,7 +31,8 @@ void UpdatePlayerHandicaps(DiffWindow& window, const PlayerRec& player);
 bool UpdatePlayerByNumber(DiffWindow& window, std::int32_t number);
 
 // The same steps over one player's games grouped beforehand: all of them,
-// in GameList order.
+// in GameList order, as they stood when grouped. The results go into the
+// games' records.
 void UpdatePlayerHandicaps(DiffWindow& window, PlayerGames games);
 
 // UpdatePlayerHandicaps for each player in PlayerList order, with the games
