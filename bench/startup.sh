@@ -14,7 +14,7 @@
 #                           player, course and game (Y), Delete a game (Y),
 #                           List games on the screen (S, to the first page),
 #                           Update handicaps for all typed ahead (H, A and
-#                           Enter at once) and answered after a pause
+#                           Enter at once) and its Enter after a pause
 #   one key                 one row scrolled in the game window, one letter
 #                           echoed at a name prompt
 #   save at Quit            Y of Quit to the exit, the three lists changed,
@@ -25,8 +25,9 @@
 #
 # The program is driven directly on a pseudo-terminal (bench/tools/pty_clock,
 # forkpty), never under script(1), whose own start-up is larger than the
-# program's. A screen has settled at the last byte before 40 ms of quiet; a
-# user's pause of 300 ms comes before each timed key. Where the program keeps
+# program's. A screen has settled at the last byte before 40 ms of quiet
+# with the program asleep; a user's pause of 300 ms comes before each timed
+# key. Where the program keeps
 # a journal of confirmed changes, a confirmed change may take one frame and
 # one sync (bench/tools/save_floor's appended entry); where it exports and
 # imports CSV, each is timed as a whole process on the largest club, within
@@ -161,7 +162,7 @@ while [ "$i" -lt "$runs" ]; do
     -s c -s "Zeta Links$cr" -s "70.5$cr" -t "course:y" \
     -s g -s "6$cr" -s "15$cr" -s "90$cr" -s "100$cr" -s "100$cr" -s "85$cr" -t "game:y" \
     -s l -s "32766$cr" -s b -t "list:s" -s " " \
-    -s h -t "update-all:a$cr" \
+    -s h -s a -t "update-all:$cr" \
     -s d -s g -s "32767$cr" -t "delete:y" \
     -s q -x "save:y" "$work/session" "$program"
   for label in down letter player course game list update-all delete save peak-kb; do
@@ -187,7 +188,7 @@ while [ "$i" -lt "$runs" ]; do
   spaced 130 "$clock" -m "$marker" -t "update:ha$cr" -k "$breakkey" "$work/session" "$program"
   keep update update-ahead
   fresh handicaps
-  spaced 130 "$clock" -m "$marker" -p 1000 -s h -t "update:a$cr" -k "$breakkey" \
+  spaced 130 "$clock" -m "$marker" -p 1000 -s h -s a -t "update:$cr" -k "$breakkey" \
     "$work/session" "$program"
   keep update update-paused
 

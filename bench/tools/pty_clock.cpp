@@ -1,6 +1,7 @@
 // Times one session of a full-screen program on a pseudo-terminal of 80x25,
 // driven directly (forkpty), in the directory given. A screen counts as
-// settled at the last byte before a quiet spell (QUIET-MS, 40 by default).
+// settled at the last byte before a quiet spell (QUIET-MS, 40 by default)
+// at whose end the program is asleep, waiting for a key.
 //
 // The steps run in the order given on the command line:
 //   -s KEYS        type KEYS and wait until the screen settles, untimed
@@ -59,16 +60,34 @@ void Type(int master, const std::string& keys) {
   if (!keys.empty() && write(master, keys.data(), keys.size()) < 0) std::perror("write");
 }
 
-// Reads output until marker has been seen and a quiet spell has followed;
+// Whether a process is running or waiting for its disk rather than asleep,
+// as it is while it waits for a key.
+bool Busy(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::size_t close = line.rfind(')');  // the name in brackets may hold spaces
+  if (close == std::string::npos || close + 2 >= line.size()) return false;
+  char state = line[close + 2];
+  return state == 'R' || state == 'D';
+}
+
+// Reads output until marker has been seen and a quiet spell has followed
+// with the program asleep, so that work after a first part of the answer
+// (a letter echoed before Enter does its work) is waited for;
 // microseconds from `from` to the last byte read, -1 when nothing came.
-long WaitForScreen(int master, const std::string& marker, int quietMs, Clock::time_point from) {
+long WaitForScreen(int master, pid_t pid, const std::string& marker, int quietMs,
+                   Clock::time_point from) {
   char buffer[65536];
   std::string seen;
   Clock::time_point last = from;
   bool marked = marker.empty(), any = false;
   for (;;) {
     pollfd in{master, POLLIN, 0};
-    int ready = poll(&in, 1, marked && any ? quietMs : WaitLimitMs);
+    bool settling = marked && any;
+    int ready = poll(&in, 1, settling ? quietMs : WaitLimitMs);
+    if (ready == 0 && settling && Busy(pid) && Micros(last, Clock::now()) < WaitLimitMs * 1000L)
+      continue;
     if (ready == 0) break;
     if (ready < 0 && errno == EINTR) continue;
     ssize_t got = read(master, buffer, sizeof buffer);
@@ -183,7 +202,7 @@ int main(int argc, char** argv) {
     _exit(127);
   }
 
-  long screen = WaitForScreen(master, marker, quietMs, start);
+  long screen = WaitForScreen(master, pid, marker, quietMs, start);
   std::printf("screen %ld\n", screen);
   bool exited = false, stuck = screen < 0;
   int code = 0;
@@ -191,7 +210,7 @@ int main(int argc, char** argv) {
     if (stuck) break;
     if (step.Kind == 's') {
       Type(master, step.Keys);
-      stuck = WaitForScreen(master, "", quietMs, Clock::now()) < 0;
+      stuck = WaitForScreen(master, pid, "", quietMs, Clock::now()) < 0;
       if (stuck) std::printf("no screen after %s\n", step.Keys.c_str());
       continue;
     }
@@ -200,7 +219,7 @@ int main(int argc, char** argv) {
     Clock::time_point typed = Clock::now();
     Type(master, step.Keys);
     if (step.Kind == 't') {
-      long took = WaitForScreen(master, "", quietMs, typed);
+      long took = WaitForScreen(master, pid, "", quietMs, typed);
       std::printf("%s %ld\n", step.Label.c_str(), took);
       stuck = took < 0;
       continue;
