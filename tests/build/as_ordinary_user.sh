@@ -5,10 +5,17 @@
 # side by side. Run as anyone else, the whole suite already runs as an
 # ordinary user, and this is skipped.
 #   as_ordinary_user.sh SHARDS TEST_PROGRAM...
+# SHARDS "auto" takes one shard for every two processors, from 1 to 4, so
+# that a small machine is not crowded while the rest of the suite runs.
 # Exits 77 (skipped), saying why, when it cannot be run here.
 set -euo pipefail
 shards="$1"
 shift
+if [ "$shards" = auto ]; then
+  shards=$(($(nproc) / 2))
+  [ $shards -ge 1 ] || shards=1
+  [ $shards -le 4 ] || shards=4
+fi
 programs=()
 for program in "$@"; do programs+=("$(realpath "$program")"); done
 uid=65534
