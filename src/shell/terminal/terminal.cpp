@@ -20,7 +20,6 @@
 
 #include "shell/console/cp437.h"
 #include "shell/console/stop.h"
-#include "shell/console/waiting_work.h"
 #include "shell/terminal/key_decoder.h"
 #include "shell/terminal/signals.h"
 #include "shell/terminal/suspend.h"
@@ -145,9 +144,7 @@ int CursesTerminal::ReadKey() {
     if (!inSequence) Present();
     TerminalInput input = NextInput();
     if (input.Kind == InputKind::Nothing && !inSequence) {
-      // The screen is shown and no key has come: work that can be done
-      // while the user types goes first, then input is looked for again.
-      if (!RunWaitingWork()) WaitForInput();
+      WaitForInput();
       continue;
     }
     if (input.Kind != InputKind::Nothing) IdleReads = 0;
