@@ -79,7 +79,10 @@ void LoadDataFilesOrStop() {
     WriteText(message);
     NewLine();
   });
-  if (int signo = PendingStopSignal()) BreakStop(128 + signo);
+  // From here on a stop signal is answered at the next key, and a save
+  // (at a hang-up, too) takes every call to its end.
+  SetFileStopCheck(nullptr);
+  if (int signo = PendingStopSignal()) StopForSignal(signo);
   if (!loaded) RuntimeErrorStop(failure.Code, failure.Place);
 }
 

@@ -1,6 +1,7 @@
 // The program's own state and the reset of every module's.
 #include "app/state.h"
 
+#include "app/save_on_stop.h"
 #include "handicap/diff_window.h"
 #include "shell/console/stop.h"
 #include "shell/console/waiting_work.h"
@@ -24,6 +25,7 @@ void InitState() {
   ResetFileFaults();
   ReleaseDataFiles();
   SetStopHook(nullptr);
+  SetUnsavedChangesHook(SaveOnStop);
   DoWhileWaiting(nullptr);
   SetScrollKeyHook(HandleScrollKey);
 }

@@ -3,7 +3,7 @@
 // only what changed); it hands what the terminal types to the key decoder
 // (key_decoder.h), repaints the whole terminal on Ctrl-L, waits out a
 // terminal that is too small, and ends the program on the break key and the
-// stop signals. This is the only file that includes curses.
+// stop signals (stop.h says what becomes of the changes). This is the only file that includes curses.
 #include "shell/terminal/terminal.h"
 
 #include <curses.h>
@@ -51,7 +51,7 @@ CursesTerminal Terminal;
 bool TooSmall() { return COLS < NeededColumns || LINES < NeededRows; }
 
 void StopIfSignalled() {
-  if (int signo = PendingStopSignal()) BreakStop(128 + signo);
+  if (int signo = PendingStopSignal()) StopForSignal(signo);
 }
 
 // Low intensity is the terminal's own text, high intensity bold; no colour
@@ -102,14 +102,14 @@ void Present() {
 }
 
 // Nothing is buffered: wait for the terminal or a stop signal. A terminal
-// that has gone away ends the program like a hang-up, and reads that keep
-// giving nothing must not spin.
+// that has gone away (a hang-up, an end of input, reads that keep giving
+// nothing and must not spin) is a hang-up.
 void WaitForInput() {
   struct pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {StopSignalFd(), POLLIN, 0}};
   int ready = poll(waits, StopSignalFd() >= 0 ? 2 : 1, -1);  // a resize interrupts it
   StopIfSignalled();
   bool gone = ready > 0 && (waits[0].revents & (POLLHUP | POLLERR | POLLNVAL));
-  if (gone || (ready > 0 && ++Terminal.IdleReads > 100)) BreakStop(128 + SIGHUP);
+  if (gone || (ready > 0 && ++Terminal.IdleReads > 100)) HangupStop(SIGHUP);
 }
 
 // What curses has for us just now: a character, a key code, or nothing.
@@ -144,7 +144,7 @@ int CursesTerminal::ReadKey() {
         clearok(curscr, TRUE);
         continue;
       case BreakPressed:
-        BreakStop(130);
+        BreakStop();
       default:
         break;
     }
