@@ -18,6 +18,8 @@
 #include "shell/terminal/signals.h"
 #include "store/files/datafiles.h"
 #include "store/files/file_layer.h"
+#include "store/files/read_only.h"
+#include "store/files/rewrite_image.h"
 #include "windows/list_windows.h"
 #include "windows/scrolling.h"
 
@@ -75,10 +77,14 @@ void LoadDataFilesOrStop() {
   // A stop signal during loading ends the program at once, as at any key.
   SetFileStopCheck([] { return PendingStopSignal() != 0; });
   StoreFailure failure;
-  bool loaded = LoadDataFiles(failure, [](std::string_view message) {
+  LoadNote note = [](std::string_view message) {
     WriteText(message);
     NewLine();
-  });
+  };
+  // A rewrite in place that a crash cut short is mended before anything is
+  // read; a read-only view holds no lock and mends nothing.
+  bool loaded = (ReadOnlyView || MendInterruptedRewrites(failure, note)) &&
+                LoadDataFiles(failure, note);
   // From here on a stop signal is answered at the next key, and a save
   // (at a hang-up, too) takes every call to its end.
   SetFileStopCheck(nullptr);
