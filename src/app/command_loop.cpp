@@ -2,16 +2,20 @@
 #include "app/command_loop.h"
 
 #include <cctype>
+#include <cstdint>
+#include <new>
 
 #include "app/save_on_quit.h"
 #include "app/state.h"
 #include "entry/add_game.h"
 #include "entry/add_record.h"
 #include "entry/delete_record.h"
+#include "handicap/handicap_rule.h"
 #include "handicap/update_command.h"
 #include "listing/list_games.h"
 #include "shell/console/console.h"
 #include "shell/console/stop.h"
+#include "shell/console/waiting_work.h"
 #include "shell/keyboard.h"
 #include "shell/layout.h"
 #include "shell/prompts.h"
@@ -20,6 +24,7 @@
 #include "store/files/file_layer.h"
 #include "store/files/read_only.h"
 #include "store/files/rewrite_image.h"
+#include "store/lists/ring.h"
 #include "windows/list_windows.h"
 #include "windows/scrolling.h"
 
@@ -49,9 +54,8 @@ bool IsQuit(char key) { return key == 'Q' || key == 'q'; }
 void AskQuit() {
   if (AskUntilAnswered("Quit (Y/N)?  ", "YN") == 'Y') QuitRequested = SaveOnQuit();
 }
-}  // namespace
 
-void CommandStep() {
+void RunCommandStep() {
   WriteText(">  ");
   for (;;) {
     char key = GetKey();
@@ -70,6 +74,45 @@ void CommandStep() {
       return;
     }
     Beep();
+  }
+}
+
+constexpr int PromptRows = 4;
+
+// What the lists have been through: links and unlinks, handicaps set.
+std::uint64_t ListChanges() { return RingChanges + HandicapChanges; }
+
+// A command that could not get the memory it needed. Each change to the
+// lists is made whole (linked, counted, flagged) before anything asks for
+// memory again, so the lists are either as before the command or changed
+// in full, and only the redrawing of the windows was cut short. The user is
+// told which; the session goes on. Nothing here asks for memory, so it
+// holds when none is left.
+void ReportNoMemory(bool changed) {
+  DoWhileWaiting(nullptr);
+  if (!WindowCurrent(PromptPane)) {
+    // A drawing was cut short: its window's rows are drawn again below.
+    SelectWindow(PromptPane);
+    GotoCell(1, PromptRows);
+  }
+  if (CursorColumn() > 1) NewLine();
+  ShowMessage(changed ? "Not enough memory to redraw the lists" : "Not enough memory for this command");
+  try {
+    DrawPlayerWindow(PlayerWindow);
+    DrawCourseWindow(CourseWindow);
+    DrawGameWindow(GameWindow);
+  } catch (const std::bad_alloc&) {
+    // The windows keep what they show; the next redraw mends them.
+  }
+}
+}  // namespace
+
+void CommandStep() {
+  const std::uint64_t changes = ListChanges();
+  try {
+    RunCommandStep();
+  } catch (const std::bad_alloc&) {
+    ReportNoMemory(ListChanges() != changes);
   }
 }
 

@@ -63,11 +63,13 @@ void DeleteFrom(const DeleteTarget<Rec>& target) {
     ConfirmOutcome outcome = ConfirmEntry(target.Confirmation(*rec));
     if (outcome == ConfirmOutcome::Cancel) return;
     if (outcome == ConfirmOutcome::ReEnter) continue;
+    // The list, its count and its flag change together, before the redraw
+    // asks for memory that may not be there.
     Unlink(rec);
     --target.Count;
+    target.Changed = true;
     WindowAfterDelete(target.Window, pos, rec);
     delete rec;
-    target.Changed = true;
     return;
   }
 }

@@ -1,6 +1,8 @@
 // The one piece of work pending for the next wait for a key.
 #include "shell/console/waiting_work.h"
 
+#include <new>
+
 namespace {
 WaitingWork Pending = nullptr;
 }  // namespace
@@ -12,6 +14,10 @@ bool RunWaitingWork() {
   WaitingWork work = Pending;
   Pending = nullptr;
   if (work == nullptr) return false;
-  work();
+  try {
+    work();
+  } catch (const std::bad_alloc&) {
+    // Only work done ahead: the command does it itself when it is answered.
+  }
   return true;
 }

@@ -12,5 +12,5 @@ using WaitingWork = void (*)();
 // Replaces the pending work; nullptr drops it.
 void DoWhileWaiting(WaitingWork work);
 // For back ends: runs the pending work, if any, and drops it; true when
-// there was work to run.
+// there was work to run. Work that runs out of memory is simply dropped.
 bool RunWaitingWork();
