@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <new>
 
+#include "app/recovery.h"
 #include "app/save_on_quit.h"
 #include "app/state.h"
 #include "entry/add_game.h"
@@ -152,6 +153,7 @@ void StartUp() {
   LowIntensity();
   FillWindows();
   ShowWindowTitle(ActiveWindow);
+  StartSessionJournal();
 }
 
 void ShutDown() {
