@@ -5,6 +5,7 @@
 
 #include "store/files/data_file_names.h"
 #include "store/files/datafiles.h"
+#include "store/files/journal.h"
 #include "store/lists/lists.h"
 
 namespace {
@@ -36,10 +37,12 @@ std::string SaveOnStop(StopKind kind) {
   if (!changed[0] && !changed[1] && !changed[2]) return "";
   std::string line = std::string("parvanta: ") + Cause(kind);
   if (kind == StopKind::Break)
-    return line + " without saving; the changes will be offered at the next start.";
+    return line + (JournalKept() ? " without saving; the changes will be offered at the next start."
+                                 : " without saving; with no journal kept, the changes are lost.");
 
   SaveReport report;
-  SaveDataFiles(report);
+  // Everything the journal held is in the files now, as after a Quit.
+  if (SaveDataFiles(report)) RemoveJournal();
   const char* const files[3] = {PlayersFileName, CoursesFileName, GamesFileName};
   const char* saved[3];
   int savedCount = 0;
@@ -55,6 +58,10 @@ std::string SaveOnStop(StopKind kind) {
             (failure.Incomplete ? " not saved, the file on disk is incomplete (" : " not saved (") +
             std::strerror(failure.Code) + ")";
   }
-  if (report.Count > 0) line += "; the changes not saved will be offered at the next start";
-  return line + ".";
+  if (report.Count == 0) return line + ".";
+  // The journal is tied to the files as loaded: once one of them is saved
+  // it is no longer offered, only kept.
+  if (!JournalKept()) return line + "; with no journal kept, their changes are lost.";
+  if (savedCount == 0) return line + "; the changes will be offered at the next start.";
+  return line + "; the session's journal keeps every change.";
 }

@@ -68,6 +68,7 @@ TEST_F(StopSaveSession, HangupTerminalClosedAndTerminateSaveTheConfirmedChanges)
     // Bo Kay was never confirmed.
     EXPECT_EQ(Hex(ReadDataFile(Dir, "golf.plr")), Hex(PlayerBytes("Ann", "Lee")));
     EXPECT_EQ(ReadDataFile(Dir, "golf.crs"), "");
+    EXPECT_NE(access((Dir + "/golf.jnl").c_str(), F_OK), 0);  // all saved: as after a Quit
     if (c.How == End::TerminalClosed) continue;  // nobody reads it any more
     EXPECT_TRUE(ModesRestored(Program));
     EXPECT_FALSE(Program.AltScreen);
@@ -87,12 +88,15 @@ TEST_F(StopSaveSession, AHangupWithNothingChangedWritesNothingAndSaysNothing) {
   EXPECT_EQ(ReadDataFile(Dir, "golf.plr"), PlayerBytes("Bo", "Kay"));
 }
 
-TEST_F(StopSaveSession, CtrlCWritesNothingAndSaysTheChangesWereNotSaved) {
-  // By the key under raw mode and by the signal; with a change and without.
+TEST_F(StopSaveSession, CtrlCWritesNothingAndTheNextStartOffersTheChanges) {
+  const std::string said =
+      "parvanta: ended at Ctrl-C without saving; the changes will be offered at the next start.";
+  // By the key under raw mode and by the signal.
   for (bool bySignal : {false, true}) {
+    SCOPED_TRACE(bySignal ? "SIGINT" : "Ctrl-C");
+    ASSERT_TRUE(WriteDataFile(Dir, "golf.plr", ""));
     for (bool changed : {true, false}) {
-      SCOPED_TRACE(std::string(bySignal ? "SIGINT" : "Ctrl-C") + (changed ? ", changed" : ""));
-      ASSERT_TRUE(WriteDataFile(Dir, "golf.plr", ""));
+      SCOPED_TRACE(changed ? "a player added" : "nothing changed");
       ASSERT_TRUE(StartProgram());
       if (changed) {
         ASSERT_TRUE(Type(Program, PlayerSteps("Ann", "Lee")));
@@ -107,9 +111,17 @@ TEST_F(StopSaveSession, CtrlCWritesNothingAndSaysTheChangesWereNotSaved) {
       EXPECT_EQ(Program.ExitCode, 130);
       EXPECT_TRUE(ModesRestored(Program));
       EXPECT_EQ(ReadDataFile(Dir, "golf.plr"), "");
-      bool said = Program.Output.find("parvanta: ended at Ctrl-C without saving; the changes will "
-                                      "be offered at the next start.") != std::string::npos;
-      EXPECT_EQ(said, changed) << Program.Output;
+      EXPECT_EQ(Program.Output.find(said) != std::string::npos, changed) << Program.Output;
+      if (!changed) continue;
+      // Taken back at the next start, and saved by its Quit.
+      SessionOptions options;
+      options.WorkDir = Dir;
+      ASSERT_TRUE(StartSession(Program, options));
+      ASSERT_TRUE(Type(Program, {{"Take them back (Y/N)?  ", "y"}, {">  ", "qy"}}));
+      ASSERT_TRUE(WaitForExit(Program));
+      EXPECT_EQ(Program.ExitCode, 0);
+      EXPECT_EQ(Hex(ReadDataFile(Dir, "golf.plr")), Hex(PlayerBytes("Ann", "Lee")));
+      ASSERT_TRUE(WriteDataFile(Dir, "golf.plr", ""));
     }
   }
 }

@@ -27,7 +27,6 @@ struct RewriteImageTest : DataDirTest {
   void SetUp() override {
     DataDirTest::SetUp();
     ASSERT_EQ(setenv("XDG_STATE_HOME", (Dir + "/state").c_str(), 1), 0);
-    HoldJournalPath(JournalFileName);
     Notes.clear();
     Old = Concat({GameImage("Bo", "Kay", "Elm", 4, 1, 1990, 90)});
     for (const char* name : {"golf.plr", "golf.crs"}) WriteBytes(name, {});
@@ -43,6 +42,7 @@ struct RewriteImageTest : DataDirTest {
   // Loads the files, adds a game and keeps the list's new image in New.
   void LoadAndAddAGame() {
     InitState();
+    HoldJournalPath(JournalFileName);  // the journal's folder takes the image
     StoreFailure failure;
     ASSERT_TRUE(LoadDataFiles(failure, [](std::string_view) {})) << failure.Place;
     AddTestGame("Ann", "Lee", "Oak", 3, 5, 1990, 85, 13.5);  // first in the list
@@ -102,6 +102,7 @@ TEST_F(RewriteImageTest, AWholeImageMendsItsFileAndSaysSo) {
 
 TEST_F(RewriteImageTest, ATornImageOrOneForAnotherFileIsDroppedAndTheFileLeftAlone) {
   Bytes image = ImageOfAnInterruptedSave();
+  ASSERT_EQ(image.size(), New.size() + RewriteTrailerBytes);
   struct Case {
     const char* What;
     Bytes Image;
