@@ -11,12 +11,10 @@
 #include "entry/add_game.h"
 #include "entry/add_record.h"
 #include "entry/delete_record.h"
-#include "handicap/handicap_rule.h"
 #include "handicap/update_command.h"
 #include "listing/list_games.h"
 #include "shell/console/console.h"
 #include "shell/console/stop.h"
-#include "shell/console/waiting_work.h"
 #include "shell/keyboard.h"
 #include "shell/layout.h"
 #include "shell/prompts.h"
@@ -25,7 +23,7 @@
 #include "store/files/file_layer.h"
 #include "store/files/read_only.h"
 #include "store/files/rewrite_image.h"
-#include "store/lists/ring.h"
+#include "store/lists/lists.h"
 #include "windows/list_windows.h"
 #include "windows/scrolling.h"
 
@@ -35,13 +33,26 @@ struct Command {
   char Key;           // upper case; the lower-case letter acts alike
   const char* Echo;   // written, then a line end, before the handler runs
   void (*Handler)();
+  bool AddsOrDeletes;  // refused in a read-only view
 };
 
 constexpr Command Commands[] = {
-    {'P', "New player", AddPlayer},     {'C', "New course", AddCourse},
-    {'G', "New game", AddGame},         {'D', "Delete", DeleteCommand},
-    {'L', "List games", ListGamesCommand}, {'H', "Update handicaps", UpdateHandicapsCommand},
+    {'P', "New player", AddPlayer, true},
+    {'C', "New course", AddCourse, true},
+    {'G', "New game", AddGame, true},
+    {'D', "Delete", DeleteCommand, true},
+    {'L', "List games", ListGamesCommand, false},
+    // In a read-only view the handicaps are worked out for the screen only.
+    {'H', "Update handicaps", UpdateHandicapsCommand, false},
 };
+
+constexpr const char ReadOnlyRefusal[] = "Read-only view: nothing can be added or deleted";
+constexpr const char Title[] = "  Parvanta  golf records and handicaps";
+constexpr const char ReadOnlyTitle[] =
+    "  Parvanta  golf records and handicaps  (read-only view: nothing is saved)";
+// After a stop at start that a read-only view would not have met.
+constexpr const char ReadOnlyAdvice[] =
+    "parvanta: to look at these data files without changing them: parvanta --read-only";
 
 const Command* FindCommand(char key) {
   char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
@@ -71,7 +82,8 @@ void RunCommandStep() {
     if (const Command* command = FindCommand(key)) {
       WriteText(command->Echo);
       NewLine();
-      command->Handler();
+      if (ReadOnlyView && command->AddsOrDeletes) ShowMessage(ReadOnlyRefusal);
+      else command->Handler();
       return;
     }
     Beep();
@@ -80,8 +92,16 @@ void RunCommandStep() {
 
 constexpr int PromptRows = 4;
 
-// What the lists have been through: links and unlinks, handicaps set.
-std::uint64_t ListChanges() { return RingChanges + HandicapChanges; }
+// What a command can have changed: the counts and the changed flags. (A
+// handicap update on a list already changed leaves both as they were.)
+struct ListsMark {
+  std::int16_t Counts[3];
+  bool Changed[3];
+  bool operator==(const ListsMark&) const = default;
+};
+ListsMark MarkLists() {
+  return {{PlayerCount, CourseCount, GameCount}, {PlayersChanged, CoursesChanged, GamesChanged}};
+}
 
 // A command that could not get the memory it needed. Each change to the
 // lists is made whole (linked, counted, flagged) before anything asks for
@@ -90,7 +110,6 @@ std::uint64_t ListChanges() { return RingChanges + HandicapChanges; }
 // told which; the session goes on. Nothing here asks for memory, so it
 // holds when none is left.
 void ReportNoMemory(bool changed) {
-  DoWhileWaiting(nullptr);
   if (!WindowCurrent(PromptPane)) {
     // A drawing was cut short: its window's rows are drawn again below.
     SelectWindow(PromptPane);
@@ -109,11 +128,11 @@ void ReportNoMemory(bool changed) {
 }  // namespace
 
 void CommandStep() {
-  const std::uint64_t changes = ListChanges();
+  const ListsMark before = MarkLists();
   try {
     RunCommandStep();
   } catch (const std::bad_alloc&) {
-    ReportNoMemory(ListChanges() != changes);
+    ReportNoMemory(!(MarkLists() == before));
   }
 }
 
@@ -133,7 +152,8 @@ void LoadDataFilesOrStop() {
   // (at a hang-up, too) takes every call to its end.
   SetFileStopCheck(nullptr);
   if (int signo = PendingStopSignal()) StopForSignal(signo);
-  if (!loaded) RuntimeErrorStop(failure.Code, failure.Place);
+  if (!loaded)
+    RuntimeErrorStop(failure.Code, failure.Place, failure.ViewableReadOnly ? ReadOnlyAdvice : "");
 }
 
 void StartUp() {
@@ -148,7 +168,7 @@ void StartUp() {
   WriteText("  OK");
   NewLine();
   HighIntensity();
-  WriteText("  Parvanta  golf records and handicaps");
+  WriteText(ReadOnlyView ? ReadOnlyTitle : Title);
   NewLine();
   LowIntensity();
   FillWindows();

@@ -9,7 +9,6 @@
 
 #include "app/replay.h"
 #include "shell/console/console.h"
-#include "shell/console/waiting_work.h"
 #include "shell/keyboard.h"
 #include "shell/prompts.h"
 #include "store/files/journal.h"
@@ -175,6 +174,5 @@ void StartSessionJournal() {
                      "): only Quit saves changes");
     return;
   }
-  // Written while the user reads the first screen, or by the first change.
-  DoWhileWaiting(ReadyJournal);
+  // The header is written by the first change.
 }

@@ -4,7 +4,6 @@
 #include "app/save_on_stop.h"
 #include "handicap/diff_window.h"
 #include "shell/console/stop.h"
-#include "shell/console/waiting_work.h"
 #include "shell/keyboard.h"
 #include "shell/printer/printer.h"
 #include "store/files/datafiles.h"
@@ -29,6 +28,5 @@ void InitState() {
   SetJournalFailureNote(nullptr);
   SetStopHook(nullptr);
   SetUnsavedChangesHook(SaveOnStop);
-  DoWhileWaiting(nullptr);
   SetScrollKeyHook(HandleScrollKey);
 }
