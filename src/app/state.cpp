@@ -3,7 +3,6 @@
 
 #include "handicap/diff_window.h"
 #include "shell/console/stop.h"
-#include "shell/console/waiting_work.h"
 #include "shell/keyboard.h"
 #include "shell/printer/printer.h"
 #include "store/files/datafiles.h"
@@ -27,6 +26,5 @@ void InitState() {
   CloseJournal();
   SetJournalFailureNote(nullptr);
   SetStopHook(nullptr);
-  DoWhileWaiting(nullptr);
   SetScrollKeyHook(HandleScrollKey);
 }
