@@ -253,4 +253,32 @@ TEST_F(RecoveryTest, ReadOnlyViewingKeepsNoneAndOffersNone) {
   EXPECT_EQ(ReadBytes("golf.jnl"), journal);
   EXPECT_FALSE(Exists("golf.jnl.1"));
 }
+// A model of the page cache over one append: until its sync returns, the
+// new bytes may be on disk in part, the file's length may have grown with or
+// without them (zeros in their place), or nothing at all. Every such crash
+// state starts, is offered, and gives the lists of just before or just
+// after the change, never anything else.
+TEST_F(RecoveryTest, EveryCrashStateOfAnAppendGivesTheListsBeforeOrAfterIt) {
+  Run("pAnn\rLee\ry" "cOak\r71.5\ry");
+  Moment before = Now();
+  Bytes synced = ReadBytes("golf.jnl");
+  Keys.Type("g5\r3\r2026\r1\r1\r85\ry");
+  CommandStep();
+  Moment after = Now();
+  Bytes full = ReadBytes("golf.jnl");
+  Abandon();
+  ASSERT_EQ(full.size() - synced.size(), JournalLongestEntry);
+
+  for (std::size_t length = synced.size(); length <= full.size(); ++length) {
+    // The new bytes kept up to cut, zeros after it up to the length.
+    for (std::size_t cut = synced.size(); cut <= length; ++cut) {
+      Bytes state(full.begin(), full.begin() + length);
+      std::fill(state.begin() + cut, state.end(), 0);
+      WriteBytes("golf.jnl", state);
+      Run("y");
+      bool whole = state == full;
+      ASSERT_TRUE(Now() == (whole ? after : before)) << length << " " << cut;
+    }
+  }
+}
 }  // namespace
