@@ -182,7 +182,9 @@ TEST_F(RecoveryTest, AJournalThatDoesNotMatchOrCannotBeReadIsSetAsideUnasked) {
 TEST_F(RecoveryTest, AJournalWithoutChangesIsRemovedUnasked) {
   Run("\x1b");
   Abandon();
-  ASSERT_EQ(ReadBytes("golf.jnl").size(), JournalHeaderBytes);  // written at the first prompt
+  // Nothing in it but, at most, its header (the first change writes that).
+  ASSERT_TRUE(Exists("golf.jnl"));
+  ASSERT_LE(ReadBytes("golf.jnl").size(), JournalHeaderBytes);
   Run("");
   EXPECT_EQ(PromptRow(3).substr(0, 12), "  Parvanta  ");  // the start says nothing more
   EXPECT_EQ(PromptRow(4), std::string(77, ' '));

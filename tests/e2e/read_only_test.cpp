@@ -82,11 +82,12 @@ TEST_F(ReadOnlyTest, AViewBesideARunningSessionTakesNoLockAndWritesNothing) {
   ASSERT_TRUE(StartSession(second, options));
   ViewAndQuit(second);
   ViewAndQuit(view);
-  ExpectClubUntouched();
   EXPECT_TRUE(Running(Program));
   TypeText(Program, "qy");
   ASSERT_TRUE(WaitForExit(Program));
   EXPECT_EQ(Program.ExitCode, 0);
+  // Checked once the session has ended, which removes its own journal.
+  ExpectClubUntouched();
 }
 
 TEST_F(ReadOnlyTest, FilesOfMode444InADirectoryOfMode555AreViewedByAnOrdinaryUser) {
