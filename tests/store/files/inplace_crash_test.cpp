@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -35,18 +36,31 @@ struct InPlaceCrashTest : DataDirTest {
     DataDirTest::TearDown();
   }
 
-  // Every list changed; golf.gam has a second name, so it is rewritten in
-  // place, and the other two are replaced through a temporary file. Each
-  // write takes one record, so a file's data reaches the disk in pieces.
-  void SaveAndRecord(bool journal) {
+  // Every list changed. Beside: golf.gam has a second name, so it is
+  // rewritten in place, and the other two are replaced through a temporary
+  // file. InStateFolder: the directory takes no new file (as one of mode
+  // 555 under an ordinary user), so all three are rewritten in place and
+  // the journal, with the images, is in the state folder. Each write takes
+  // one record, so a file's data reaches the disk in pieces.
+  enum class Place { Beside, InStateFolder, NoJournal };
+  std::string State;
+
+  void SaveAndRecord(Place place) {
     Old[0] = PlayerImage("Bo", "Kay");
     Old[1] = CourseImage("Elm", 68);
     Old[2] = Concat({GameImage("Bo", "Kay", "Elm", 4, 1, 1990, 90),
                      GameImage("Bo", "Kay", "Elm", 4, 2, 1990, 91)});
     for (int i = 0; i < 3; ++i) WriteBytes(Names[i], Old[i]);
-    ASSERT_EQ(link("golf.gam", "games.bak"), 0);
+    if (place != Place::InStateFolder) {
+      ASSERT_EQ(link("golf.gam", "games.bak"), 0);
+    }
+    State = Dir + "/state/parvanta";
+    ASSERT_EQ(mkdir((Dir + "/state").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(State.c_str(), 0700), 0);
     InitState();
-    HoldJournalPath(journal ? JournalFileName : "");
+    HoldJournalPath(place == Place::Beside          ? JournalFileName
+                    : place == Place::InStateFolder ? StateJournalPath()
+                                                    : "");
     StoreFailure failure;
     ASSERT_TRUE(LoadDataFiles(failure, [](std::string_view) {})) << failure.Place;
     AddTestPlayer("Ann", "Lee");
@@ -54,7 +68,9 @@ struct InPlaceCrashTest : DataDirTest {
     AddTestGame("Ann", "Lee", "Oak", 3, 5, 1990, 85, 13.5);  // first in the list
     PlayersChanged = CoursesChanged = GamesChanged = true;
     WriteBlockBytes = 1;
-    StartCrashRecording({Dir});
+    if (place == Place::InStateFolder)
+      for (int call : {1, 3, 5}) InjectFault(FileOp::Create, call, EACCES);  // each temporary file
+    StartCrashRecording({Dir, State});
     EXPECT_TRUE(SavedAll());
     StopCrashRecording();
     for (int i = 0; i < 3; ++i) New[i] = ReadBytes(Names[i]);
@@ -80,7 +96,7 @@ struct InPlaceCrashTest : DataDirTest {
 };
 
 TEST_F(InPlaceCrashTest, EveryCrashOfASaveStartsWithEachFileOldOrNew) {
-  SaveAndRecord(true);
+  SaveAndRecord(Place::Beside);
   std::vector<CrashState> states = CrashStates();
   int tornBeforeTheStart = 0;
   for (std::size_t s = 0; s < states.size(); ++s) {
@@ -96,8 +112,24 @@ TEST_F(InPlaceCrashTest, EveryCrashOfASaveStartsWithEachFileOldOrNew) {
   EXPECT_GT(tornBeforeTheStart, 0);
 }
 
+TEST_F(InPlaceCrashTest, WithTheImagesInTheStateFolderEveryFileIsOldOrNewToo) {
+  SaveAndRecord(Place::InStateFolder);
+  std::string stem = StateJournalPath().substr(0, StateJournalPath().size() - 4);
+  int tornBeforeTheStart[3] = {};
+  for (const CrashState& state : CrashStates()) {
+    for (int i = 0; i < 3; ++i) {
+      const CrashBytes& bytes = state.at(Dir + "/" + Names[i]).Contents;
+      tornBeforeTheStart[i] += bytes != Old[i] && bytes != New[i];
+    }
+    ASSERT_TRUE(StartOn(state));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(OldOrNew(i)) << Names[i];
+    for (const char* kind : {".plr.img", ".crs.img", ".gam.img"}) EXPECT_FALSE(Exists(stem + kind));
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_GT(tornBeforeTheStart[i], 0) << Names[i];
+}
+
 TEST_F(InPlaceCrashTest, WithoutTheImageARewriteInPlaceCanBeLeftNeitherOldNorNew) {
-  SaveAndRecord(false);
+  SaveAndRecord(Place::NoJournal);
   int mixed = 0, stopped = 0;
   for (const CrashState& state : CrashStates()) {
     if (!StartOn(state)) {
