@@ -9,7 +9,6 @@
 
 #include "app/replay.h"
 #include "shell/console/console.h"
-#include "shell/console/waiting_work.h"
 #include "shell/keyboard.h"
 #include "shell/prompts.h"
 #include "store/files/journal.h"
@@ -106,7 +105,6 @@ bool RestartWith(const std::string& path, const std::vector<JournalEntryRec>& ta
   if (!SetAside(path)) return false;
   int error = 0;
   if (!StartJournal(error)) return false;
-  ReadyJournal();
   for (const JournalEntryRec& entry : taken) JournalChange(entry);
   return true;
 }
@@ -175,6 +173,4 @@ void StartSessionJournal() {
                      "): only Quit saves changes");
     return;
   }
-  // Written while the user reads the first screen, or by the first change.
-  DoWhileWaiting(ReadyJournal);
 }

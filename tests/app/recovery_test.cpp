@@ -182,7 +182,7 @@ TEST_F(RecoveryTest, AJournalThatDoesNotMatchOrCannotBeReadIsSetAsideUnasked) {
 TEST_F(RecoveryTest, AJournalWithoutChangesIsRemovedUnasked) {
   Run("\x1b");
   Abandon();
-  ASSERT_EQ(ReadBytes("golf.jnl").size(), JournalHeaderBytes);  // written at the first prompt
+  ASSERT_TRUE(ReadBytes("golf.jnl").empty());  // the header comes with the first change
   Run("");
   EXPECT_EQ(PromptRow(3).substr(0, 12), "  Parvanta  ");  // the start says nothing more
   EXPECT_EQ(PromptRow(4), std::string(77, ' '));
