@@ -100,8 +100,8 @@ bool NotTakenBack(const std::string& path, const std::string& why) {
 // A journal whose changes did not all fit the lists: it is kept aside whole
 // and this run's journal starts with the changes taken.
 bool RestartWith(const std::string& path, const std::vector<JournalEntryRec>& taken) {
-  WriteMessageLine("Only " + std::to_string(taken.size()) +
-                   " changes fitted the lists and were taken back");
+  WriteMessageLine("Only " + Counted(static_cast<int>(taken.size()), "change", "changes") +
+                   " of the journal fitted the lists and were taken back");
   if (!SetAside(path)) return false;
   int error = 0;
   if (!StartJournal(error)) return false;

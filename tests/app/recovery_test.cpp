@@ -223,6 +223,17 @@ TEST_F(RecoveryTest, AFailedAppendIsSaidOnceAndKeepsTheChange) {
   EXPECT_EQ(PlayerCount, 2);
 }
 
+TEST_F(RecoveryTest, AQuitAfterAFailedAppendRemovesWhatTheJournalHeld) {
+  Run("pAnn\rLee\ry");
+  Keys.Type("pBo\rKay\ry");
+  InjectFault(FileOp::Write, FileCalls(FileOp::Write) + 1, ENOSPC);
+  CommandStep();
+  ASSERT_FALSE(JournalKept());
+  ASSERT_TRUE(Exists("golf.jnl"));
+  ASSERT_TRUE(SaveOnQuit());
+  EXPECT_EQ(DirEntries(), (std::vector<std::string>{"golf.crs", "golf.gam", "golf.plr"}));
+}
+
 TEST_F(RecoveryTest, NoJournalIsSaidOnceAtTheStart) {
   // The directory takes no new file from nobody, and there is no state
   // folder to turn to; the data files themselves are nobody's.

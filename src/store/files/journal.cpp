@@ -42,7 +42,7 @@ void GiveUp(int error) {
   LayerTruncate(Fd, static_cast<off_t>(Length));
   LayerClose(Fd);
   Fd = -1;
-  HoldJournalPath("");
+  // JournalPath still names it: a Quit that saves everything removes it.
   if (FailureNote != nullptr) FailureNote(error);
 }
 
@@ -149,7 +149,7 @@ void JournalChange(const JournalEntryRec& entry) {
 void SetJournalFailureNote(JournalFailureNote note) { FailureNote = note; }
 
 void RemoveJournal() {
-  if (Fd < 0) return;
+  if (JournalPath().empty()) return;
   ::unlink(JournalPath().c_str());
   SyncFolderOf(JournalPath(), Fd);
   CloseJournal();

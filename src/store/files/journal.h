@@ -29,12 +29,14 @@ bool ContinueJournal(const std::string& path, std::uint64_t wholeBytes, int& err
 bool JournalKept();
 // Appends the change and syncs it. Without a journal it does nothing. A
 // write or sync that fails gives the journal up (what it held stays on
-// disk, whole) and calls the failure note once with the system's error.
+// disk, whole, and JournalPath names it still) and calls the failure note
+// once with the system's error.
 void JournalChange(const JournalEntryRec& entry);
 using JournalFailureNote = void (*)(int error);
 void SetJournalFailureNote(JournalFailureNote note);
 
-// After a save of every changed list: the journal is removed, for good.
+// After a save of every changed list: this run's journal is removed, for
+// good, also one given up after a failed append.
 void RemoveJournal();
 // Lets go of the journal and leaves it on disk (the end of a run that did
 // not save, a test starting afresh).
