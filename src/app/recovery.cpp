@@ -55,12 +55,11 @@ void WriteWrapped(const std::string& text) {
 
 void TellWhatItHolds(const JournalContents& contents, bool tornTail) {
   JournalSummary summary = SummarizeJournal(contents.Entries);
-  std::string text = "Unsaved changes of a session that did not end with a save:";
+  std::string text = "Unsaved changes of the last session:";
   std::vector<std::string> parts{CountsPart("added", summary.Added),
                                  CountsPart("deleted", summary.Deleted)};
   if (summary.Updates > 0)
     parts.push_back(Counted(summary.Updates, "handicap update", "handicap updates"));
-  if (tornTail) parts.push_back("a last change cut short, left out");
   bool first = true;
   for (const std::string& part : parts) {
     if (part.empty()) continue;
@@ -68,6 +67,7 @@ void TellWhatItHolds(const JournalContents& contents, bool tornTail) {
     first = false;
   }
   WriteWrapped(text);
+  if (tornTail) WriteMessageLine("The last change was cut short by the crash and is left out");
 }
 
 bool AnswerYes(const char* question) {

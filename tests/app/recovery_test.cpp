@@ -91,8 +91,11 @@ TEST_F(RecoveryTest, YesGivesBackTheListsFlagsAndWindowsOfTheLastChange) {
   Abandon();
 
   Run("y");
-  // The summary's first line has scrolled away under the question.
-  EXPECT_TRUE(PromptShows("course, 3 games; deleted 1 game; 2 handicap updates"));
+  // The summary's first line, "Unsaved changes of the last session: added 2
+  // players, 1 course, 3 games;", has scrolled away.
+  EXPECT_EQ(PromptRow(1).substr(0, 40), "deleted 1 game; 2 handicap updates      ");
+  EXPECT_EQ(PromptRow(2).substr(0, 23), "Take them back (Y/N)?  ");
+  EXPECT_EQ(PromptRow(3).substr(0, 40), "Changes taken back: Quit saves them     ");
   EXPECT_TRUE(PromptShows("Changes taken back: Quit saves them"));
   EXPECT_EQ(Now(), before);
   EXPECT_EQ(Keys.Bells, 0);
@@ -200,7 +203,10 @@ TEST_F(RecoveryTest, ATornLastChangeIsLeftOutAndSaid) {
   bytes.resize(bytes.size() - 5);
   WriteBytes("golf.jnl", bytes);
   Run("y");
-  EXPECT_TRUE(PromptShows("last change cut short, left out"));
+  // Under the summary, which has scrolled away:
+  EXPECT_EQ(PromptRow(1).substr(0, 60),
+            "The last change was cut short by the crash and is left out  ");
+  EXPECT_EQ(PromptRow(2).substr(0, 23), "Take them back (Y/N)?  ");
   EXPECT_EQ(Now(), before);
 }
 
