@@ -2,9 +2,8 @@
 // one entry and syncs it before the prompt returns. Against its floor, a
 // plain write of the same bytes at the end of a file and an fsync, on the
 // same disk (the system's temporary directory). Also the tie the header
-// makes of three full data files (a CRC-32 of 4.2 MB), which the program
-// works out while the user reads the first screen, against a plain read of
-// the same bytes.
+// makes of three full data files (a CRC-32 of 4.2 MB), which the first
+// change of a run adds, against a plain read of the same bytes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -65,8 +64,8 @@ void BM_JournalAppend(benchmark::State& state) {
   InitState();
   int error = 0;
   if (!StartJournal(error)) std::abort();
-  ReadyJournal();
   JournalEntryRec entry = AGame();
+  JournalChange(entry);  // the first brings the header
   for (auto _ : state) JournalChange(entry);
   if (!JournalKept()) std::abort();
   CloseJournal();

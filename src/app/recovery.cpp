@@ -55,12 +55,11 @@ void WriteWrapped(const std::string& text) {
 
 void TellWhatItHolds(const JournalContents& contents, bool tornTail) {
   JournalSummary summary = SummarizeJournal(contents.Entries);
-  std::string text = "Unsaved changes of a session that did not end with a save:";
+  std::string text = "Unsaved changes of the last session:";
   std::vector<std::string> parts{CountsPart("added", summary.Added),
                                  CountsPart("deleted", summary.Deleted)};
   if (summary.Updates > 0)
     parts.push_back(Counted(summary.Updates, "handicap update", "handicap updates"));
-  if (tornTail) parts.push_back("a last change cut short, left out");
   bool first = true;
   for (const std::string& part : parts) {
     if (part.empty()) continue;
@@ -68,6 +67,7 @@ void TellWhatItHolds(const JournalContents& contents, bool tornTail) {
     first = false;
   }
   WriteWrapped(text);
+  if (tornTail) WriteMessageLine("The last change was cut short by the crash and is left out");
 }
 
 bool AnswerYes(const char* question) {
@@ -100,12 +100,11 @@ bool NotTakenBack(const std::string& path, const std::string& why) {
 // A journal whose changes did not all fit the lists: it is kept aside whole
 // and this run's journal starts with the changes taken.
 bool RestartWith(const std::string& path, const std::vector<JournalEntryRec>& taken) {
-  WriteMessageLine("Only " + std::to_string(taken.size()) +
-                   " changes fitted the lists and were taken back");
+  WriteMessageLine("Only " + Counted(static_cast<int>(taken.size()), "change", "changes") +
+                   " of the journal fitted the lists and were taken back");
   if (!SetAside(path)) return false;
   int error = 0;
   if (!StartJournal(error)) return false;
-  ReadyJournal();
   for (const JournalEntryRec& entry : taken) JournalChange(entry);
   return true;
 }
@@ -174,5 +173,4 @@ void StartSessionJournal() {
                      "): only Quit saves changes");
     return;
   }
-  // The header is written by the first change.
 }

@@ -91,8 +91,11 @@ TEST_F(RecoveryTest, YesGivesBackTheListsFlagsAndWindowsOfTheLastChange) {
   Abandon();
 
   Run("y");
-  // The summary's first line has scrolled away under the question.
-  EXPECT_TRUE(PromptShows("course, 3 games; deleted 1 game; 2 handicap updates"));
+  // The summary's first line, "Unsaved changes of the last session: added 2
+  // players, 1 course, 3 games;", has scrolled away.
+  EXPECT_EQ(PromptRow(1).substr(0, 40), "deleted 1 game; 2 handicap updates      ");
+  EXPECT_EQ(PromptRow(2).substr(0, 23), "Take them back (Y/N)?  ");
+  EXPECT_EQ(PromptRow(3).substr(0, 40), "Changes taken back: Quit saves them     ");
   EXPECT_TRUE(PromptShows("Changes taken back: Quit saves them"));
   EXPECT_EQ(Now(), before);
   EXPECT_EQ(Keys.Bells, 0);
@@ -182,9 +185,7 @@ TEST_F(RecoveryTest, AJournalThatDoesNotMatchOrCannotBeReadIsSetAsideUnasked) {
 TEST_F(RecoveryTest, AJournalWithoutChangesIsRemovedUnasked) {
   Run("\x1b");
   Abandon();
-  // Nothing in it but, at most, its header (the first change writes that).
-  ASSERT_TRUE(Exists("golf.jnl"));
-  ASSERT_LE(ReadBytes("golf.jnl").size(), JournalHeaderBytes);
+  ASSERT_TRUE(ReadBytes("golf.jnl").empty());  // the header comes with the first change
   Run("");
   EXPECT_EQ(PromptRow(3).substr(0, 12), "  Parvanta  ");  // the start says nothing more
   EXPECT_EQ(PromptRow(4), std::string(77, ' '));
@@ -202,7 +203,10 @@ TEST_F(RecoveryTest, ATornLastChangeIsLeftOutAndSaid) {
   bytes.resize(bytes.size() - 5);
   WriteBytes("golf.jnl", bytes);
   Run("y");
-  EXPECT_TRUE(PromptShows("last change cut short, left out"));
+  // Under the summary, which has scrolled away:
+  EXPECT_EQ(PromptRow(1).substr(0, 60),
+            "The last change was cut short by the crash and is left out  ");
+  EXPECT_EQ(PromptRow(2).substr(0, 23), "Take them back (Y/N)?  ");
   EXPECT_EQ(Now(), before);
 }
 
@@ -223,6 +227,17 @@ TEST_F(RecoveryTest, AFailedAppendIsSaidOnceAndKeepsTheChange) {
   Run("y");
   EXPECT_TRUE(PromptShows("added 1 player"));
   EXPECT_EQ(PlayerCount, 2);
+}
+
+TEST_F(RecoveryTest, AQuitAfterAFailedAppendRemovesWhatTheJournalHeld) {
+  Run("pAnn\rLee\ry");
+  Keys.Type("pBo\rKay\ry");
+  InjectFault(FileOp::Write, FileCalls(FileOp::Write) + 1, ENOSPC);
+  CommandStep();
+  ASSERT_FALSE(JournalKept());
+  ASSERT_TRUE(Exists("golf.jnl"));
+  ASSERT_TRUE(SaveOnQuit());
+  EXPECT_EQ(DirEntries(), (std::vector<std::string>{"golf.crs", "golf.gam", "golf.plr"}));
 }
 
 TEST_F(RecoveryTest, NoJournalIsSaidOnceAtTheStart) {

@@ -42,25 +42,8 @@ void GiveUp(int error) {
   LayerTruncate(Fd, static_cast<off_t>(Length));
   LayerClose(Fd);
   Fd = -1;
-  HoldJournalPath("");
+  // JournalPath still names it: a Quit that saves everything removes it.
   if (FailureNote != nullptr) FailureNote(error);
-}
-
-bool WriteHeader() {
-  JournalHeaderRec header;
-  int error = 0;
-  if (!TieDataFiles(header, error)) {
-    errno = error;
-    return false;
-  }
-  JournalBytes bytes;
-  AppendJournalHeader(header, bytes);
-  if (!LayerWriteAllAt(Fd, bytes.data(), bytes.size(), 0) || LayerFsync(Fd) != 0 ||
-      SyncFolderOf(JournalPath(), Fd) != 0)
-    return false;
-  Length = bytes.size();
-  HeaderWritten = true;
-  return true;
 }
 
 // The size and CRC-32 of one file's bytes; a missing file is empty.
@@ -105,15 +88,18 @@ bool StartJournal(int& error) {
     error = Errno();
     return false;
   }
+  // The name made durable now, so that every change's sync is one sync.
+  if (SyncFolderOf(path, fd) != 0) {
+    error = Errno();
+    LayerClose(fd);
+    ::unlink(path.c_str());
+    return false;
+  }
   Fd = fd;
   Length = 0;
   HeaderWritten = false;
   HoldJournalPath(path);
   return true;
-}
-
-void ReadyJournal() {
-  if (Fd >= 0 && !HeaderWritten && !WriteHeader()) GiveUp(Errno());
 }
 
 bool ContinueJournal(const std::string& path, std::uint64_t wholeBytes, int& error) {
@@ -143,19 +129,29 @@ bool JournalKept() { return Fd >= 0; }
 
 void JournalChange(const JournalEntryRec& entry) {
   if (Fd < 0) return;
-  if (!HeaderWritten && !WriteHeader()) return GiveUp(Errno());
-  JournalBytes bytes;
-  AppendJournalEntry(entry, bytes);
-  if (!LayerWriteAllAt(Fd, bytes.data(), bytes.size(), static_cast<off_t>(Length)) ||
-      LayerFsync(Fd) != 0)
+  // On the stack: a change is journalled even when memory has run out.
+  std::uint8_t bytes[JournalHeaderBytes + JournalLongestEntry];
+  std::size_t size = 0;
+  // The first change brings the header, tied to the files as they are on
+  // disk: as loaded, since nothing is saved before a change.
+  if (!HeaderWritten) {
+    JournalHeaderRec header;
+    int error = 0;
+    if (!TieDataFiles(header, error)) return GiveUp(error);
+    EncodeJournalHeader(header, bytes);
+    size = JournalHeaderBytes;
+  }
+  size += EncodeJournalEntry(entry, bytes + size);
+  if (!LayerWriteAllAt(Fd, bytes, size, static_cast<off_t>(Length)) || LayerFsync(Fd) != 0)
     return GiveUp(Errno());
-  Length += bytes.size();
+  Length += size;
+  HeaderWritten = true;
 }
 
 void SetJournalFailureNote(JournalFailureNote note) { FailureNote = note; }
 
 void RemoveJournal() {
-  if (Fd < 0) return;
+  if (JournalPath().empty()) return;
   ::unlink(JournalPath().c_str());
   SyncFolderOf(JournalPath(), Fd);
   CloseJournal();

@@ -15,13 +15,11 @@
 // names). Under the lock they are as they were loaded until the next save.
 bool TieDataFiles(JournalHeaderRec& header, int& error);
 
-// Starts this run's journal: an empty file at its place (CreateJournalFile).
-// False with error set when none can be kept; the run goes on without.
+// Starts this run's journal: an empty file at its place (CreateJournalFile),
+// its name synced into its folder. False with error set when none can be
+// kept; the run goes on without. The header goes in with the first change,
+// so a run that changes nothing pays for no tie of the data files.
 bool StartJournal(int& error);
-// Writes the header and syncs the journal and its folder, once. Cheap to
-// call again; the first change does it itself when it has not been done.
-// Meant for the time the user takes to read the first screen.
-void ReadyJournal();
 // Takes over a journal found at start whose entries were just replayed: it
 // is cut back to wholeBytes (a torn last entry left out) and later changes
 // are appended after them.
@@ -31,12 +29,14 @@ bool ContinueJournal(const std::string& path, std::uint64_t wholeBytes, int& err
 bool JournalKept();
 // Appends the change and syncs it. Without a journal it does nothing. A
 // write or sync that fails gives the journal up (what it held stays on
-// disk, whole) and calls the failure note once with the system's error.
+// disk, whole, and JournalPath names it still) and calls the failure note
+// once with the system's error.
 void JournalChange(const JournalEntryRec& entry);
 using JournalFailureNote = void (*)(int error);
 void SetJournalFailureNote(JournalFailureNote note);
 
-// After a save of every changed list: the journal is removed, for good.
+// After a save of every changed list: this run's journal is removed, for
+// good, also one given up after a failed append.
 void RemoveJournal();
 // Lets go of the journal and leaves it on disk (the end of a run that did
 // not save, a test starting afresh).
