@@ -28,6 +28,11 @@ std::vector<std::string> Folders;
 std::map<std::string, ino_t> StartNames;
 std::map<ino_t, CrashBytes> StartContents;
 std::vector<Change> Record;
+// The model's name for each real inode: a file made during the recording
+// gets a name of its own, since the system may give a removed file's inode
+// number to the next file it makes.
+std::map<ino_t, ino_t> ModelInode;
+ino_t NextModelInode = ino_t{1} << 62;
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
@@ -48,7 +53,15 @@ std::string PathOfFd(int fd) {
 
 ino_t InodeOf(int fd) {
   struct stat info {};
-  return ::fstat(fd, &info) == 0 ? info.st_ino : 0;
+  if (::fstat(fd, &info) != 0) return 0;
+  auto known = ModelInode.find(info.st_ino);
+  return known != ModelInode.end() ? known->second : info.st_ino;
+}
+
+ino_t NewInode(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return 0;
+  return ModelInode[info.st_ino] = NextModelInode++;
 }
 
 CrashBytes ReadAll(const std::string& path) {
@@ -77,7 +90,7 @@ void Note(const FileChange& change) {
       Record.push_back({.What = Kind::Fsync, .Inode = InodeOf(change.Fd)});
       break;
     case FileOp::Create:
-      Record.push_back({.What = Kind::Create, .Inode = InodeOf(change.Fd), .Path = Absolute(change.Path)});
+      Record.push_back({.What = Kind::Create, .Inode = NewInode(change.Fd), .Path = Absolute(change.Path)});
       break;
     case FileOp::Rename:
       Record.push_back({.What = Kind::Rename, .Path = Absolute(change.Path), .To = Absolute(change.To)});
@@ -281,6 +294,7 @@ void StartCrashRecording(const std::vector<std::string>& folders) {
   StartNames.clear();
   StartContents.clear();
   Record.clear();
+  ModelInode.clear();
   for (const std::string& folder : folders)
     for (const std::string& path : FilesIn(folder)) {
       struct stat info {};

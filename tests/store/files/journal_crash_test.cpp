@@ -71,7 +71,11 @@ struct JournalCrashTest : DataDirTest {
       ASSERT_TRUE(TieDataFiles(now, error));
       EXPECT_TRUE(now == contents.Header);
     }
-    EXPECT_GT(torn, 0);  // the model reached an append cut short
+    // The model reached an append cut short (the first change's header and
+    // entry go in one write: half of it is no more than a header).
+    if (change > 0) {
+      EXPECT_GT(torn, 0);
+    }
   }
 };
 
