@@ -122,8 +122,9 @@ Found OfferJournal(const std::string& path) {
                : Found::Stuck;
   JournalContents contents;
   JournalRead read = ParseJournal(bytes.data(), bytes.size(), contents);
-  // Made but never written to, or a run that changed nothing: nothing to offer.
-  if (bytes.size() <= JournalHeaderBytes && (read == JournalRead::Damaged || bytes.empty())) {
+  // A run that changed nothing, or a crash during its first append (the
+  // header goes with it), which no prompt confirmed: nothing to offer.
+  if (read == JournalRead::Damaged && bytes.size() <= JournalHeaderBytes + JournalLongestEntry) {
     ::unlink(path.c_str());
     return Found::SetAside;
   }
