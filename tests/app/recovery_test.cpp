@@ -4,6 +4,8 @@
 // next start; Yes gives back the very lists, flags and windows, No sets the
 // journal aside, and one that does not match or cannot be read is set aside
 // unasked.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -247,6 +249,7 @@ TEST_F(RecoveryTest, AQuitAfterAFailedAppendRemovesWhatTheJournalHeld) {
 }
 
 TEST_F(RecoveryTest, NoJournalIsSaidOnceAtTheStart) {
+  if (geteuid() != 0) GTEST_SKIP() << "switching users needs root";
   // The directory takes no new file from nobody, and there is no state
   // folder to turn to; the data files themselves are nobody's.
   unsetenv("HOME");
