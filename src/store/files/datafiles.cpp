@@ -62,9 +62,10 @@ bool Fail(int code, const char* operation, const DataFile& file, const char* rea
   return SetStoreFailure(*Failure, code, operation, used, reason);
 }
 
-// Creates the file if it was missing, with its message to note.
+// Creates the file if it was missing, with its message to note; without a
+// note a missing file stays missing.
 bool OpenForLoad(const DataFile& file, LoadNote note) {
-  if (file.Held->Fd >= 0) return true;
+  if (file.Held->Fd >= 0 || note == nullptr) return true;
   note(file.Message);
   return CreateMissing(*file.Held, *Failure);
 }
@@ -76,6 +77,7 @@ bool LoadFile(const DataFile& file, HeldFile& held, LoadNote note, Take take) {
   const std::size_t size = file.RecordSize;
   if (!OpenForLoad(file, note)) return false;
   const int fd = held.Fd;
+  if (fd < 0) return true;  // missing and left so: an empty list
   // A file with more records than a count holds changes nothing.
   struct stat info {};
   std::uint64_t expected = 0;

@@ -10,6 +10,7 @@
 #include "store/files/directory_lock.h"
 #include "store/files/file_layer.h"
 #include "store/files/link_target.h"
+#include "store/files/read_only.h"
 
 namespace {
 // Not a regular file: reported with the error number the system gives an
@@ -44,8 +45,9 @@ bool OpenExisting(HeldFile& file, StoreFailure& failure) {
     return true;  // missing
   }
   // O_NONBLOCK and O_NOFOLLOW: what was swapped in since the check neither
-  // blocks the open nor is followed.
-  int fd = LayerOpen(file.Path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  // blocks the open nor is followed. Viewing needs no write permission.
+  const int access = ReadOnlyView ? O_RDONLY : O_RDWR;
+  int fd = LayerOpen(file.Path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT) {
       OpenDirectory(file);

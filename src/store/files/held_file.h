@@ -19,7 +19,8 @@ struct HeldFile {
 // Follows Name's links and opens the regular file at their end, if there is
 // one (Fd stays -1 when it is missing). A directory, FIFO, device or socket
 // in its place, or a failed open, is a failure. Nothing is created, nothing
-// changed, and opening never waits.
+// changed, and opening never waits. Under ReadOnlyView the file is opened
+// for reading only.
 bool OpenExisting(HeldFile& file, StoreFailure& failure);
 // Creates the missing file empty, exclusively (REQUIRES: OpenExisting).
 bool CreateMissing(HeldFile& file, StoreFailure& failure);

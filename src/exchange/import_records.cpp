@@ -1,0 +1,298 @@
+// The import of players, courses and games, record by record through the
+// dialogues' own rules and the loader's placement (the insert scan's).
+#include "exchange/import_records.h"
+
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "entry/add_game.h"
+#include "entry/date_rules.h"
+#include "entry/rating.h"
+#include "exchange/name_text.h"
+#include "shell/keyboard.h"
+#include "store/files/ordered_load.h"
+#include "store/lists/lists.h"
+
+namespace {
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// The columns of the header, by name.
+struct Columns {
+  std::unordered_map<std::string, std::size_t> At;
+  std::size_t Count = 0;
+};
+
+bool ReadHeader(const CsvRecord& header, Columns& columns, CsvFault& fault) {
+  columns.Count = header.Fields.size();
+  for (std::size_t i = 0; i < header.Fields.size(); ++i)
+    if (!columns.At.emplace(header.Fields[i], i).second && !header.Fields[i].empty()) {
+      fault = {header.Line, "column " + Quoted(header.Fields[i]) + " appears twice in the header"};
+      return false;
+    }
+  return true;
+}
+
+// The positions of the needed columns, in the order asked.
+template <std::size_t N>
+bool FindColumns(const CsvRecord& header, const Columns& columns,
+                 const std::string_view (&names)[N], std::size_t (&at)[N], CsvFault& fault) {
+  for (std::size_t i = 0; i < N; ++i) {
+    auto found = columns.At.find(std::string(names[i]));
+    if (found == columns.At.end()) {
+      std::string needed;
+      for (std::string_view name : names) needed += (needed.empty() ? "" : ",") + std::string(name);
+      fault = {header.Line, "the header has no column " + Quoted(names[i]) + " (it needs " +
+                                needed + ")"};
+      return false;
+    }
+    at[i] = found->second;
+  }
+  return true;
+}
+
+// A name as the line editor gives it: trimmed of blanks, at most 12
+// characters, each one code page 437 holds.
+bool ReadName(std::string_view field, const char* what, Name12& name, std::string& fault) {
+  std::string bytes, why;
+  if (!Utf8ToCp437(field, bytes, why)) {
+    fault = std::string(what) + " " + Quoted(field) + " " + why;
+    return false;
+  }
+  std::size_t first = bytes.find_first_not_of(' ');
+  std::string_view trimmed;
+  if (first != std::string::npos)
+    trimmed = std::string_view(bytes).substr(first, bytes.find_last_not_of(' ') - first + 1);
+  if (trimmed.size() > static_cast<std::size_t>(NameCapacity)) {
+    fault = std::string(what) + " " + Quoted(field) + " is longer than 12 characters";
+    return false;
+  }
+  name = MakeName(trimmed);
+  return true;
+}
+
+std::string PlayerText(const Name12& first, const Name12& last) {
+  return Quoted(Cp437ToUtf8(PlayerFullName(first, last)));
+}
+
+// Each list's room for one more: a full count, or no memory for a record.
+template <typename Rec>
+bool MakeRecord(std::int16_t count, const char* singular, const char* plural,
+                std::unique_ptr<Rec>& rec, std::string& fault) {
+  if (count >= MaxRecords) {
+    fault = std::string("the ") + singular + " list is full: it holds at most 32767 " + plural;
+    return false;
+  }
+  rec.reset(new (std::nothrow) Rec);
+  if (rec == nullptr) fault = std::string("no memory for another ") + singular;
+  return rec != nullptr;
+}
+
+bool ImportPlayer(const CsvRecord& row, const std::size_t (&at)[2], PlayerLoad& load,
+                  std::string& fault) {
+  std::unique_ptr<PlayerRec> rec;
+  if (!MakeRecord(PlayerCount, "player", "players", rec, fault)) return false;
+  if (!ReadName(row.Fields[at[0]], "first name", rec->FirstName, fault) ||
+      !ReadName(row.Fields[at[1]], "last name", rec->LastName, fault))
+    return false;
+  if (rec->FirstName.Len == 0 && rec->LastName.Len == 0) {
+    fault = "a player needs a first or a last name";
+    return false;
+  }
+  if (!LoadPlayer(load, rec.get())) {
+    fault = "player " + PlayerText(rec->FirstName, rec->LastName) + " is listed already";
+    return false;
+  }
+  rec.release();
+  ++PlayerCount;
+  PlayersChanged = true;
+  return true;
+}
+
+bool ImportCourse(const CsvRecord& row, const std::size_t (&at)[2], CourseLoad& load,
+                  std::string& fault) {
+  std::unique_ptr<CourseRec> rec;
+  if (!MakeRecord(CourseCount, "course", "courses", rec, fault)) return false;
+  if (!ReadName(row.Fields[at[0]], "course name", rec->Name, fault)) return false;
+  if (rec->Name.Len == 0) {
+    fault = "a course needs a name";
+    return false;
+  }
+  const std::string& rating = row.Fields[at[1]];
+  if (!ParseRating(rating, rec->Rating)) {
+    fault = "rating " + Quoted(rating) + " is not a rating (a number such as 72.3)";
+    return false;
+  }
+  if (!LoadCourse(load, rec.get())) {
+    fault = "course " + Quoted(NameToUtf8(rec->Name)) + " is listed already";
+    return false;
+  }
+  rec.release();
+  ++CourseCount;
+  CoursesChanged = true;
+  return true;
+}
+
+// "YEAR-MONTH-DAY", each part digits (the year may have a minus sign) and
+// a number as the date question takes it, then the question's rules.
+bool ReadDate(std::string_view field, GameRec& game, std::string& fault) {
+  const std::string shown = "date " + Quoted(field);
+  std::string_view rest = field;
+  const bool negative = !rest.empty() && rest.front() == '-';
+  if (negative) rest.remove_prefix(1);
+  const std::size_t a = rest.find('-');
+  const std::size_t b = a == std::string_view::npos ? a : rest.find('-', a + 1);
+  const auto digits = [](std::string_view part) {
+    return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  std::int16_t year = 0, month = 0, day = 0;
+  if (b == std::string_view::npos || !digits(rest.substr(0, a)) ||
+      !digits(rest.substr(a + 1, b - a - 1)) || !digits(rest.substr(b + 1)) ||
+      !ParseNumber16(field.substr(0, a + (negative ? 1 : 0)), year) ||
+      !ParseNumber16(rest.substr(a + 1, b - a - 1), month) ||
+      !ParseNumber16(rest.substr(b + 1), day)) {
+    fault = shown + " is not YEAR-MONTH-DAY (such as 2026-05-10)";
+    return false;
+  }
+  if (!MonthInRange(month)) {
+    fault = shown + " has no month " + std::to_string(month) + " (1 to 12)";
+    return false;
+  }
+  if (day < 1 || day > MonthLength(month)) {
+    fault = shown + " has no day " + std::to_string(day) + " in month " + std::to_string(month) +
+            " (1 to " + std::to_string(MonthLength(month)) + ")";
+    return false;
+  }
+  game.Month = month;
+  game.Day = day;
+  game.Year = YearAsEntered(year);
+  return true;
+}
+
+// The players and courses a game may name: those listed before the import.
+struct Listed {
+  std::unordered_set<std::string> Players;
+  std::unordered_map<std::string, const CourseRec*> Courses;
+};
+
+std::string PlayerKey(const Name12& first, const Name12& last) {
+  std::string key(1, static_cast<char>(NameLength(first)));
+  key += NameText(first);
+  key += NameText(last);
+  return key;
+}
+
+Listed ListedNow() {
+  Listed listed;
+  for (PlayerRec* p = PlayerList.Next; p != &PlayerList; p = p->Next)
+    listed.Players.insert(PlayerKey(p->FirstName, p->LastName));
+  for (CourseRec* c = CourseList.Next; c != &CourseList; c = c->Next)
+    listed.Courses.emplace(std::string(NameText(c->Name)), c);
+  return listed;
+}
+
+bool ImportGame(const CsvRecord& row, const std::size_t (&at)[5], const Listed& listed,
+                GameLoad& load, std::string& fault) {
+  std::unique_ptr<GameRec> rec;
+  if (!MakeRecord(GameCount, "game", "games", rec, fault)) return false;
+  GameRec& game = *rec;
+  if (!ReadDate(row.Fields[at[0]], game, fault) ||
+      !ReadName(row.Fields[at[1]], "first name", game.FirstName, fault) ||
+      !ReadName(row.Fields[at[2]], "last name", game.LastName, fault) ||
+      !ReadName(row.Fields[at[3]], "course name", game.CourseName, fault))
+    return false;
+  if (listed.Players.count(PlayerKey(game.FirstName, game.LastName)) == 0) {
+    fault = "player " + PlayerText(game.FirstName, game.LastName) +
+            " is not listed (import the players first)";
+    return false;
+  }
+  auto course = listed.Courses.find(std::string(NameText(game.CourseName)));
+  if (course == listed.Courses.end()) {
+    fault = "course " + Quoted(NameToUtf8(game.CourseName)) +
+            " is not listed (import the courses first)";
+    return false;
+  }
+  const std::string& score = row.Fields[at[4]];
+  if (!ParseNumber16(score, game.Score)) {
+    fault = "score " + Quoted(score) + " is not a number";
+    return false;
+  }
+  game.Differential = GameDifferential(game.Score, course->second->Rating);
+  game.HcpStatus = HcpNotComputed;
+  LoadGame(load, rec.release());
+  ++GameCount;
+  GamesChanged = true;
+  return true;
+}
+
+// Runs take over every record after the header; the first fault stops.
+template <typename Take>
+bool EachRow(const std::vector<CsvRecord>& records, const Columns& columns, int& added,
+             CsvFault& fault, Take take) {
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    const CsvRecord& row = records[i];
+    std::string what;
+    if (row.Fields.size() != columns.Count) {
+      what = std::to_string(row.Fields.size()) + " fields where the header has " +
+             std::to_string(columns.Count);
+    } else if (take(row, what)) {
+      ++added;
+      continue;
+    }
+    fault = {row.Line, what};
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool ImportRecords(ExchangeKind kind, const std::vector<CsvRecord>& records, int& added,
+                   CsvFault& fault) {
+  added = 0;
+  if (records.empty()) {
+    fault = {1, "the file is empty: it needs a header row naming its columns"};
+    return false;
+  }
+  const CsvRecord& header = records.front();
+  Columns columns;
+  if (!ReadHeader(header, columns, fault)) return false;
+  switch (kind) {
+    case ExchangeKind::Players: {
+      static constexpr std::string_view names[] = {column::FirstName, column::LastName};
+      std::size_t at[2];
+      if (!FindColumns(header, columns, names, at, fault)) return false;
+      PlayerLoad load;
+      return EachRow(records, columns, added, fault, [&](const CsvRecord& row, std::string& what) {
+        return ImportPlayer(row, at, load, what);
+      });
+    }
+    case ExchangeKind::Courses: {
+      static constexpr std::string_view names[] = {column::Name, column::Rating};
+      std::size_t at[2];
+      if (!FindColumns(header, columns, names, at, fault)) return false;
+      CourseLoad load;
+      return EachRow(records, columns, added, fault, [&](const CsvRecord& row, std::string& what) {
+        return ImportCourse(row, at, load, what);
+      });
+    }
+    case ExchangeKind::Games: {
+      static constexpr std::string_view names[] = {column::Date, column::FirstName,
+                                                   column::LastName, column::Course,
+                                                   column::Score};
+      std::size_t at[5];
+      if (!FindColumns(header, columns, names, at, fault)) return false;
+      const Listed listed = ListedNow();
+      GameLoad load;
+      return EachRow(records, columns, added, fault, [&](const CsvRecord& row, std::string& what) {
+        return ImportGame(row, at, listed, load, what);
+      });
+    }
+    case ExchangeKind::Handicaps:
+      break;
+  }
+  fault = {1, "handicaps are worked out, never imported"};
+  return false;
+}
