@@ -39,8 +39,12 @@ bool ReadCsv(std::string_view text, std::vector<CsvRecord>& records, CsvFault& f
   reading.Records = &records;
   long line = 0;
   for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    end = end == std::string_view::npos ? text.size() : end + 1;
+    // A line ends at LF, CR LF, or a CR alone (as some spreadsheets write).
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos)
+      end = text.size();
+    else
+      end += text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1;
     std::string_view piece = text.substr(start, end - start);
     ++line;
     if (!reading.Open && !Blank(piece)) {

@@ -1,7 +1,8 @@
 // Reading CSV (RFC 4180: commas, fields in double quotes with their quotes
 // doubled, CR LF or LF line ends) with libcsv in its strict mode, each
-// record with the line it begins on. Blank lines between records are
-// skipped; blanks around an unquoted field are dropped.
+// record with the line it begins on (lines end at LF, CR LF or a CR alone).
+// Blank lines between records are skipped; blanks around an unquoted field
+// are dropped.
 #pragma once
 
 #include <string>

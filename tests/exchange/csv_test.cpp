@@ -59,6 +59,10 @@ TEST(CsvTest, RecordsKnowTheLineTheyBeginOn) {
   EXPECT_EQ(records[4].Line, 7);  // the last line needs no line end
   EXPECT_EQ(records[4].Fields, (Fields{"last", "row"}));
   EXPECT_EQ(Read("a,b\n1,2\n").size(), 2u);
+  std::vector<CsvRecord> byCr = Read("a,b\r1,2\r\r3,4");  // CR alone ends a line too
+  ASSERT_EQ(byCr.size(), 3u);
+  EXPECT_EQ(byCr[1].Line, 2);
+  EXPECT_EQ(byCr[2].Line, 4);
   EXPECT_TRUE(Read("").empty());
 }
 
