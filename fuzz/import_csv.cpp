@@ -52,8 +52,7 @@ void MakeClub() {
 }
 
 bool Import(ExchangeKind kind, std::string_view text, int& added, CsvFault& fault) {
-  std::vector<CsvRecord> records;
-  return ReadCsv(text, records, fault) && ImportRecords(kind, records, added, fault);
+  return ImportCsv(kind, text, added, fault);
 }
 
 bool NameAsEdited(const Name12& name) {

@@ -5,6 +5,7 @@
 // are dropped.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,9 @@ struct CsvFault {
   std::string What;
 };
 
-// All records of text, in order. False, with fault naming the line, for a
-// quote out of place or a quoted field never closed (and when there is no
-// memory for the records).
-bool ReadCsv(std::string_view text, std::vector<CsvRecord>& records, CsvFault& fault);
+// Hands each record of text to take as soon as it is read, in order; take
+// may keep nothing of it but copies. A take that returns false (having set
+// the fault) stops the reading. False, with fault naming the line, also for
+// a quote out of place or a quoted field never closed.
+using CsvTake = std::function<bool(const CsvRecord& record, CsvFault& fault)>;
+bool ReadCsv(std::string_view text, const CsvTake& take, CsvFault& fault);

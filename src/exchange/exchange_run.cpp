@@ -5,9 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
-#include "exchange/csv_in.h"
 #include "exchange/export_tables.h"
 #include "exchange/import_records.h"
 #include "store/files/datafiles.h"
@@ -86,11 +84,9 @@ int RunImport(ExchangeKind kind, const std::string& path) {
   }
   if (!Load()) return 1;
   // TODO(journal): refuse while an unfinished session's journal waits.
-  std::vector<CsvRecord> records;
   CsvFault fault;
   int added = 0;
-  if (!ReadCsv(WithoutByteOrderMark(input), records, fault) ||
-      !ImportRecords(kind, records, added, fault)) {
+  if (!ImportCsv(kind, WithoutByteOrderMark(input), added, fault)) {
     std::fprintf(stderr, "parvanta: %s:%ld: %s\nparvanta: nothing imported\n", shown.c_str(),
                  fault.Line, fault.What.c_str());
     return 1;

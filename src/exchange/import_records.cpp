@@ -2,6 +2,7 @@
 // dialogues' own rules and the loader's placement (the insert scan's).
 #include "exchange/import_records.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <string>
@@ -18,7 +19,13 @@
 #include "store/lists/lists.h"
 
 namespace {
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Appended piece by piece: GCC 12 warns falsely on a literal plus a string.
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
 
 // The columns of the header, by name.
 struct Columns {
@@ -44,7 +51,10 @@ bool FindColumns(const CsvRecord& header, const Columns& columns,
     auto found = columns.At.find(std::string(names[i]));
     if (found == columns.At.end()) {
       std::string needed;
-      for (std::string_view name : names) needed += (needed.empty() ? "" : ",") + std::string(name);
+      for (std::string_view name : names) {
+        if (!needed.empty()) needed += ',';
+        needed += name;
+      }
       fault = {header.Line, "the header has no column " + Quoted(names[i]) + " (it needs " +
                                 needed + ")"};
       return false;
@@ -91,7 +101,7 @@ bool MakeRecord(std::int16_t count, const char* singular, const char* plural,
   return rec != nullptr;
 }
 
-bool ImportPlayer(const CsvRecord& row, const std::size_t (&at)[2], PlayerLoad& load,
+bool ImportPlayer(const CsvRecord& row, const std::size_t* at, PlayerLoad& load,
                   std::string& fault) {
   std::unique_ptr<PlayerRec> rec;
   if (!MakeRecord(PlayerCount, "player", "players", rec, fault)) return false;
@@ -112,7 +122,7 @@ bool ImportPlayer(const CsvRecord& row, const std::size_t (&at)[2], PlayerLoad& 
   return true;
 }
 
-bool ImportCourse(const CsvRecord& row, const std::size_t (&at)[2], CourseLoad& load,
+bool ImportCourse(const CsvRecord& row, const std::size_t* at, CourseLoad& load,
                   std::string& fault) {
   std::unique_ptr<CourseRec> rec;
   if (!MakeRecord(CourseCount, "course", "courses", rec, fault)) return false;
@@ -172,29 +182,61 @@ bool ReadDate(std::string_view field, GameRec& game, std::string& fault) {
   return true;
 }
 
-// The players and courses a game may name: those listed before the import.
-struct Listed {
-  std::unordered_set<std::string> Players;
-  std::unordered_map<std::string, const CourseRec*> Courses;
+// One or two names as a key of their words (records.h's WordsOf): equal
+// exactly when the names are identical, and made without allocating.
+struct NamesKey {
+  NameWords First, Second;
+  std::uint8_t FirstLength, SecondLength;
+  bool operator==(const NamesKey& other) const {
+    return FirstLength == other.FirstLength && SecondLength == other.SecondLength &&
+           First.Low == other.First.Low && First.High == other.First.High &&
+           Second.Low == other.Second.Low && Second.High == other.Second.High;
+  }
 };
 
-std::string PlayerKey(const Name12& first, const Name12& last) {
-  std::string key(1, static_cast<char>(NameLength(first)));
-  key += NameText(first);
-  key += NameText(last);
-  return key;
+NamesKey KeyOf(const Name12& first, const Name12& second = Name12{}) {
+  return {WordsOf(first), WordsOf(second), static_cast<std::uint8_t>(NameLength(first)),
+          static_cast<std::uint8_t>(NameLength(second))};
 }
+
+struct NamesKeyHash {
+  // Each word mixed in whole (MurmurHash3's finaliser): numbered names differ
+  // in a few bits of one word only.
+  static std::uint64_t Mix(std::uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDULL;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ULL;
+    return h ^ (h >> 33);
+  }
+  std::size_t operator()(const NamesKey& key) const {
+    std::uint64_t h = 0;
+    for (std::uint64_t word : {key.First.Low, std::uint64_t{key.First.High} << 8 | key.FirstLength,
+                               key.Second.Low,
+                               std::uint64_t{key.Second.High} << 8 | key.SecondLength})
+      h = Mix(h ^ word);
+    return static_cast<std::size_t>(h);
+  }
+};
+
+// The players and courses a game may name: those listed before the import.
+struct Listed {
+  std::unordered_set<NamesKey, NamesKeyHash> Players;
+  std::unordered_map<NamesKey, const CourseRec*, NamesKeyHash> Courses;
+};
 
 Listed ListedNow() {
   Listed listed;
+  listed.Players.reserve(static_cast<std::size_t>(PlayerCount));
+  listed.Courses.reserve(static_cast<std::size_t>(CourseCount));
   for (PlayerRec* p = PlayerList.Next; p != &PlayerList; p = p->Next)
-    listed.Players.insert(PlayerKey(p->FirstName, p->LastName));
+    listed.Players.insert(KeyOf(p->FirstName, p->LastName));
   for (CourseRec* c = CourseList.Next; c != &CourseList; c = c->Next)
-    listed.Courses.emplace(std::string(NameText(c->Name)), c);
+    listed.Courses.emplace(KeyOf(c->Name), c);
   return listed;
 }
 
-bool ImportGame(const CsvRecord& row, const std::size_t (&at)[5], const Listed& listed,
+bool ImportGame(const CsvRecord& row, const std::size_t* at, const Listed& listed,
                 GameLoad& load, std::string& fault) {
   std::unique_ptr<GameRec> rec;
   if (!MakeRecord(GameCount, "game", "games", rec, fault)) return false;
@@ -204,12 +246,12 @@ bool ImportGame(const CsvRecord& row, const std::size_t (&at)[5], const Listed& 
       !ReadName(row.Fields[at[2]], "last name", game.LastName, fault) ||
       !ReadName(row.Fields[at[3]], "course name", game.CourseName, fault))
     return false;
-  if (listed.Players.count(PlayerKey(game.FirstName, game.LastName)) == 0) {
+  if (listed.Players.count(KeyOf(game.FirstName, game.LastName)) == 0) {
     fault = "player " + PlayerText(game.FirstName, game.LastName) +
             " is not listed (import the players first)";
     return false;
   }
-  auto course = listed.Courses.find(std::string(NameText(game.CourseName)));
+  auto course = listed.Courses.find(KeyOf(game.CourseName));
   if (course == listed.Courses.end()) {
     fault = "course " + Quoted(NameToUtf8(game.CourseName)) +
             " is not listed (import the courses first)";
@@ -228,71 +270,84 @@ bool ImportGame(const CsvRecord& row, const std::size_t (&at)[5], const Listed& 
   return true;
 }
 
-// Runs take over every record after the header; the first fault stops.
-template <typename Take>
-bool EachRow(const std::vector<CsvRecord>& records, const Columns& columns, int& added,
-             CsvFault& fault, Take take) {
-  for (std::size_t i = 1; i < records.size(); ++i) {
-    const CsvRecord& row = records[i];
-    std::string what;
-    if (row.Fields.size() != columns.Count) {
-      what = std::to_string(row.Fields.size()) + " fields where the header has " +
-             std::to_string(columns.Count);
-    } else if (take(row, what)) {
-      ++added;
-      continue;
-    }
-    fault = {row.Line, what};
-    return false;
-  }
+// An import under way: the kind, where its columns are, and its list's load.
+struct KindImport {
+  ExchangeKind Kind = ExchangeKind::Players;
+  std::size_t At[5] = {};
+  PlayerLoad Players;
+  CourseLoad Courses;
+  GameLoad Games;
+  Listed Names;  // for games
+};
+
+template <std::size_t N>
+bool FindKindColumns(const CsvRecord& header, const Columns& columns,
+                     const std::string_view (&names)[N], KindImport& import, CsvFault& fault) {
+  std::size_t at[N];
+  if (!FindColumns(header, columns, names, at, fault)) return false;
+  std::copy(at, at + N, import.At);
   return true;
+}
+
+bool StartKind(const CsvRecord& header, const Columns& columns, KindImport& import,
+               CsvFault& fault) {
+  static constexpr std::string_view players[] = {column::FirstName, column::LastName};
+  static constexpr std::string_view courses[] = {column::Name, column::Rating};
+  static constexpr std::string_view games[] = {column::Date, column::FirstName, column::LastName,
+                                               column::Course, column::Score};
+  switch (import.Kind) {
+    case ExchangeKind::Players: return FindKindColumns(header, columns, players, import, fault);
+    case ExchangeKind::Courses: return FindKindColumns(header, columns, courses, import, fault);
+    case ExchangeKind::Games:
+      if (!FindKindColumns(header, columns, games, import, fault)) return false;
+      import.Names = ListedNow();
+      return true;
+    case ExchangeKind::Handicaps: break;
+  }
+  fault = {header.Line, "handicaps are worked out, never imported"};
+  return false;
+}
+
+bool ImportRow(KindImport& import, const CsvRecord& row, std::string& what) {
+  switch (import.Kind) {
+    case ExchangeKind::Players: return ImportPlayer(row, import.At, import.Players, what);
+    case ExchangeKind::Courses: return ImportCourse(row, import.At, import.Courses, what);
+    case ExchangeKind::Games: return ImportGame(row, import.At, import.Names, import.Games, what);
+    case ExchangeKind::Handicaps: break;
+  }
+  return false;
 }
 }  // namespace
 
-bool ImportRecords(ExchangeKind kind, const std::vector<CsvRecord>& records, int& added,
-                   CsvFault& fault) {
+bool ImportCsv(ExchangeKind kind, std::string_view text, int& added, CsvFault& fault) {
   added = 0;
-  if (records.empty()) {
+  bool headed = false;
+  Columns columns;
+  KindImport import;
+  import.Kind = kind;
+  const bool read = ReadCsv(
+      text,
+      [&](const CsvRecord& record, CsvFault& stop) {
+        if (!headed) {
+          headed = true;
+          return ReadHeader(record, columns, stop) && StartKind(record, columns, import, stop);
+        }
+        std::string what;
+        if (record.Fields.size() != columns.Count) {
+          what = std::to_string(record.Fields.size()) + " fields where the header has " +
+                 std::to_string(columns.Count);
+        } else if (ImportRow(import, record, what)) {
+          ++added;
+          return true;
+        }
+        stop = {record.Line, what};
+        return false;
+      },
+      fault);
+  if (!read) return false;
+  if (!headed) {
     fault = {1, "the file is empty: it needs a header row naming its columns"};
     return false;
   }
-  const CsvRecord& header = records.front();
-  Columns columns;
-  if (!ReadHeader(header, columns, fault)) return false;
-  switch (kind) {
-    case ExchangeKind::Players: {
-      static constexpr std::string_view names[] = {column::FirstName, column::LastName};
-      std::size_t at[2];
-      if (!FindColumns(header, columns, names, at, fault)) return false;
-      PlayerLoad load;
-      return EachRow(records, columns, added, fault, [&](const CsvRecord& row, std::string& what) {
-        return ImportPlayer(row, at, load, what);
-      });
-    }
-    case ExchangeKind::Courses: {
-      static constexpr std::string_view names[] = {column::Name, column::Rating};
-      std::size_t at[2];
-      if (!FindColumns(header, columns, names, at, fault)) return false;
-      CourseLoad load;
-      return EachRow(records, columns, added, fault, [&](const CsvRecord& row, std::string& what) {
-        return ImportCourse(row, at, load, what);
-      });
-    }
-    case ExchangeKind::Games: {
-      static constexpr std::string_view names[] = {column::Date, column::FirstName,
-                                                   column::LastName, column::Course,
-                                                   column::Score};
-      std::size_t at[5];
-      if (!FindColumns(header, columns, names, at, fault)) return false;
-      const Listed listed = ListedNow();
-      GameLoad load;
-      return EachRow(records, columns, added, fault, [&](const CsvRecord& row, std::string& what) {
-        return ImportGame(row, at, listed, load, what);
-      });
-    }
-    case ExchangeKind::Handicaps:
-      break;
-  }
-  fault = {1, "handicaps are worked out, never imported"};
-  return false;
+  return true;
 }

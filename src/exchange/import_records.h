@@ -26,13 +26,13 @@
 //            games, as in the dialogue.
 #pragma once
 
-#include <vector>
+#include <string_view>
 
 #include "exchange/csv_in.h"
 #include "exchange/exchange_kind.h"
 
-// REQUIRES: kind is not Handicaps. records: the file's, header first.
-// Links the new records into the kind's list, counts them and sets the
-// list's changed flag when one was added; added says how many.
-bool ImportRecords(ExchangeKind kind, const std::vector<CsvRecord>& records, int& added,
-                   CsvFault& fault);
+// Reads the CSV text (its header first) and links the new records into
+// the kind's list, counting them and setting the list's changed flag when
+// one was added; added says how many. Handicaps are refused: they are
+// worked out, never imported.
+bool ImportCsv(ExchangeKind kind, std::string_view text, int& added, CsvFault& fault);

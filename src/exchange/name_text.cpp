@@ -102,8 +102,11 @@ bool Utf8ToCp437(std::string_view text, std::string& bytes, std::string& fault) 
       fault = "is not UTF-8 text";
       return false;
     }
-    // A raw control character is not what the screen shows for its byte.
-    int byte = ch < 0x20 || ch == 0x7F ? -1 : ByteForGlyph(ch);
+    // Printable ASCII is its own byte; a raw control character is not what
+    // the screen shows for its byte.
+    int byte = ch >= 0x20 && ch < 0x7F ? static_cast<int>(ch)
+               : ch < 0x20 || ch == 0x7F ? -1
+                                         : ByteForGlyph(ch);
     if (byte < 0) {
       fault = "holds " + CodePointText(ch) + ", a character code page 437 lacks";
       return false;

@@ -11,10 +11,21 @@
 namespace {
 using Fields = std::vector<std::string>;
 
+// Every record read, or the fault.
+bool ReadAll(const std::string& text, std::vector<CsvRecord>& records, CsvFault& fault) {
+  return ReadCsv(
+      text,
+      [&](const CsvRecord& record, CsvFault&) {
+        records.push_back(record);
+        return true;
+      },
+      fault);
+}
+
 std::vector<CsvRecord> Read(const std::string& text) {
   std::vector<CsvRecord> records;
   CsvFault fault;
-  EXPECT_TRUE(ReadCsv(text, records, fault)) << fault.Line << ": " << fault.What;
+  EXPECT_TRUE(ReadAll(text, records, fault)) << fault.Line << ": " << fault.What;
   return records;
 }
 }  // namespace
@@ -66,6 +77,23 @@ TEST(CsvTest, RecordsKnowTheLineTheyBeginOn) {
   EXPECT_TRUE(Read("").empty());
 }
 
+TEST(CsvTest, ATakeThatSaysNoStopsTheReadingWithItsFault) {
+  int taken = 0;
+  CsvFault fault;
+  EXPECT_FALSE(ReadCsv(
+      "a\nb\nc\n\"never closed\n",
+      [&](const CsvRecord& record, CsvFault& stop) {
+        ++taken;
+        if (record.Fields[0] != "b") return true;
+        stop = {record.Line, "no b"};
+        return false;
+      },
+      fault));
+  EXPECT_EQ(taken, 2);
+  EXPECT_EQ(fault.Line, 2);
+  EXPECT_EQ(fault.What, "no b");
+}
+
 TEST(CsvTest, AQuoteOutOfPlaceOrNeverClosedNamesItsLine) {
   struct Case {
     std::string Text;
@@ -79,7 +107,7 @@ TEST(CsvTest, AQuoteOutOfPlaceOrNeverClosedNamesItsLine) {
   for (const Case& c : cases) {
     std::vector<CsvRecord> records;
     CsvFault fault;
-    EXPECT_FALSE(ReadCsv(c.Text, records, fault)) << c.Text;
+    EXPECT_FALSE(ReadAll(c.Text, records, fault)) << c.Text;
     EXPECT_EQ(fault.Line, c.Line) << c.Text;
     EXPECT_EQ(fault.What, c.What) << c.Text;
   }

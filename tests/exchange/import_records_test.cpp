@@ -21,10 +21,9 @@ struct ImportTest : ConsoleTest {
 
   // Imports text; the fault as "LINE: WHAT", or "" when it went through.
   std::string Import(ExchangeKind kind, const std::string& text, int* added = nullptr) {
-    std::vector<CsvRecord> records;
     CsvFault fault;
     int count = 0;
-    bool done = ReadCsv(text, records, fault) && ImportRecords(kind, records, count, fault);
+    bool done = ImportCsv(kind, text, count, fault);
     if (added != nullptr) *added = count;
     return done ? "" : std::to_string(fault.Line) + ": " + fault.What;
   }

@@ -37,10 +37,9 @@ void AddGame(const char* first, const char* last, const CourseRec* course, int d
 }
 
 void ImportOrFail(ExchangeKind kind, const std::string& text) {
-  std::vector<CsvRecord> records;
   CsvFault fault;
   int added = 0;
-  EXPECT_TRUE(ReadCsv(text, records, fault) && ImportRecords(kind, records, added, fault))
+  EXPECT_TRUE(ImportCsv(kind, text, added, fault))
       << KindWord(kind) << ":" << fault.Line << ": " << fault.What;
 }
 }  // namespace
