@@ -18,6 +18,7 @@
 #include "shell/terminal/signals.h"
 #include "store/files/datafiles.h"
 #include "store/files/file_layer.h"
+#include "store/files/read_only.h"
 #include "windows/list_windows.h"
 #include "windows/scrolling.h"
 
@@ -27,13 +28,26 @@ struct Command {
   char Key;           // upper case; the lower-case letter acts alike
   const char* Echo;   // written, then a line end, before the handler runs
   void (*Handler)();
+  bool AddsOrDeletes;  // refused in a read-only view
 };
 
 constexpr Command Commands[] = {
-    {'P', "New player", AddPlayer},     {'C', "New course", AddCourse},
-    {'G', "New game", AddGame},         {'D', "Delete", DeleteCommand},
-    {'L', "List games", ListGamesCommand}, {'H', "Update handicaps", UpdateHandicapsCommand},
+    {'P', "New player", AddPlayer, true},
+    {'C', "New course", AddCourse, true},
+    {'G', "New game", AddGame, true},
+    {'D', "Delete", DeleteCommand, true},
+    {'L', "List games", ListGamesCommand, false},
+    // In a read-only view the handicaps are worked out for the screen only.
+    {'H', "Update handicaps", UpdateHandicapsCommand, false},
 };
+
+constexpr const char ReadOnlyRefusal[] = "Read-only view: nothing can be added or deleted";
+constexpr const char Title[] = "  Parvanta  golf records and handicaps";
+constexpr const char ReadOnlyTitle[] =
+    "  Parvanta  golf records and handicaps  (read-only view: nothing is saved)";
+// After a stop at start that a read-only view would not have met.
+constexpr const char ReadOnlyAdvice[] =
+    "parvanta: to look at these data files without changing them: parvanta --read-only";
 
 const Command* FindCommand(char key) {
   char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
@@ -64,7 +78,8 @@ void CommandStep() {
     if (const Command* command = FindCommand(key)) {
       WriteText(command->Echo);
       NewLine();
-      command->Handler();
+      if (ReadOnlyView && command->AddsOrDeletes) ShowMessage(ReadOnlyRefusal);
+      else command->Handler();
       return;
     }
     Beep();
@@ -80,7 +95,8 @@ void LoadDataFilesOrStop() {
     NewLine();
   });
   if (int signo = PendingStopSignal()) BreakStop(128 + signo);
-  if (!loaded) RuntimeErrorStop(failure.Code, failure.Place);
+  if (!loaded)
+    RuntimeErrorStop(failure.Code, failure.Place, failure.ViewableReadOnly ? ReadOnlyAdvice : "");
 }
 
 void StartUp() {
@@ -95,7 +111,7 @@ void StartUp() {
   WriteText("  OK");
   NewLine();
   HighIntensity();
-  WriteText("  Parvanta  golf records and handicaps");
+  WriteText(ReadOnlyView ? ReadOnlyTitle : Title);
   NewLine();
   LowIntensity();
   FillWindows();

@@ -1,6 +1,7 @@
 // Parvanta: answers the command line, or runs one of its modes: the
-// full-screen program (after locking the data directory and starting the
-// terminal back end), an export or an import.
+// full-screen program (after locking the data directory, unless it only
+// views the files, and starting the terminal back end), an export or an
+// import.
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,7 +45,8 @@ bool EnterDirectories(const CommandLine& line) {
 
 int RunSession() {
   std::string message;
-  if (!LockDataDirectory(message)) {
+  // A read-only view takes no lock: it may look beside a running session.
+  if (!ReadOnlyView && !LockDataDirectory(message)) {
     std::fprintf(stderr, "%s\n", message.c_str());
     return 1;
   }

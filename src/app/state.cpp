@@ -3,7 +3,6 @@
 
 #include "handicap/diff_window.h"
 #include "shell/console/stop.h"
-#include "shell/console/waiting_work.h"
 #include "shell/keyboard.h"
 #include "shell/printer/printer.h"
 #include "store/files/datafiles.h"
@@ -24,6 +23,5 @@ void InitState() {
   ResetFileFaults();
   ReleaseDataFiles();
   SetStopHook(nullptr);
-  DoWhileWaiting(nullptr);
   SetScrollKeyHook(HandleScrollKey);
 }

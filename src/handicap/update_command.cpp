@@ -4,7 +4,6 @@
 
 #include "handicap/handicap_rule.h"
 #include "shell/console/console.h"
-#include "shell/console/waiting_work.h"
 #include "shell/keyboard.h"
 #include "shell/prompts.h"
 #include "store/lists/lists.h"
@@ -18,14 +17,9 @@ void UpdateHandicapsCommand() {
   }
   PlayerChoice choice = PlayerChoice::None;
   std::int32_t number = 0;
-  // The update of all players is readied while the user reads the question
-  // and answers; an answer typed ahead finds nothing readied, and the
-  // update does it all itself.
-  DoWhileWaiting(ReadyUpdateOfAll);
-  bool answered = AskPlayerNumberAllNone(
-      "Player to update, all players, or none (number/A/N):  ", choice, number);
-  DoWhileWaiting(nullptr);
-  if (!answered) return;
+  if (!AskPlayerNumberAllNone("Player to update, all players, or none (number/A/N):  ", choice,
+                              number))
+    return;
   if (choice == PlayerChoice::Number) {
     WriteText("Wait ... ");
     if (!UpdatePlayerByNumber(HandicapWindow, number)) {

@@ -56,6 +56,9 @@ TEST(CommandLineTest, AnswersAndRefusalsChangeNothingAndEndTheRun) {
       {{"-rC", "x"}, "", Unknown("-rC"), 2},  // no bundled options
       {{"--vers"}, "", Unknown("--vers"), 2},  // no abbreviations
       {{"--read"}, "", Unknown("--read"), 2},
+      {{"-R"}, "", Unknown("-R"), 2},
+      {{"--read-only=yes"}, "", Unknown("--read-only=yes"), 2},
+      {{"-r", "--help"}, help, "", 0},  // answered; nothing starts
       {{"--help", "-x", "-y"}, "", Unknown("-x"), 2},  // refused wherever it stands
       {{"--", "-r"}, "", Unknown("-r"), 2},            // after --, no option
       {{"Export", "players"}, "", Unknown("Export"), 2},

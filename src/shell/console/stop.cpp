@@ -22,9 +22,10 @@ void RestoreTerminal() {
 
 void SetStopHook(StopHook hook) { Hook = hook; }
 
-void RuntimeErrorStop(int code, std::string_view place) {
+void RuntimeErrorStop(int code, std::string_view place, std::string_view advice) {
   RestoreTerminal();
   std::string report = "Runtime error " + std::to_string(code) + " at " + std::string(place) + ".\n";
+  if (!advice.empty()) report += std::string(advice) + "\n";
   std::fputs(report.c_str(), stderr);
   std::fflush(stderr);
   EndWith(code);

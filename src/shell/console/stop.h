@@ -6,8 +6,10 @@
 
 // Prints "Runtime error N at PLACE." on standard error after the terminal is
 // restored and exits with code N. PLACE names the operation, the file
-// actually used and the reason: "open golf.plr (Is a directory)".
-[[noreturn]] void RuntimeErrorStop(int code, std::string_view place);
+// actually used and the reason: "open golf.plr (Is a directory)". A
+// non-empty advice follows on a line of its own.
+[[noreturn]] void RuntimeErrorStop(int code, std::string_view place,
+                                   std::string_view advice = {});
 
 // Ends without saving (Ctrl-C, SIGTERM, SIGHUP) with the given exit code.
 [[noreturn]] void BreakStop(int exitCode);

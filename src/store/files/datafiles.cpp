@@ -17,6 +17,7 @@
 #include "store/files/held_file.h"
 #include "store/lists/lists.h"
 #include "store/files/ordered_load.h"
+#include "store/files/read_only.h"
 #include "store/files/record_codec.h"
 #include "store/lists/ring.h"
 #include "store/files/save_file.h"
@@ -32,15 +33,19 @@ HeldFile HeldPlayers{PlayersFileName, {}}, HeldCourses{CoursesFileName, {}},
 struct DataFile {
   const char* Name;
   const char* Message;  // when it is missing at start
+  const char* ViewMessage;  // when it is missing in a read-only view
   std::size_t RecordSize;
   HeldFile* Held;
 };
 
 constexpr DataFile Players{PlayersFileName, "  File GOLF.PLR does't exist -- creating GOLF.PLR",
+                           "  File GOLF.PLR doesn't exist -- empty, not created",
                            PlayerRecordSize, &HeldPlayers};
 constexpr DataFile Courses{CoursesFileName, "  File GOLF.CRS does't exist -- creating GOLF.CRS",
+                           "  File GOLF.CRS doesn't exist -- empty, not created",
                            CourseRecordSize, &HeldCourses};
 constexpr DataFile Games{GamesFileName, "  File GOLF.GAM does't exist -- creating GOLF.GAM",
+                         "  File GOLF.GAM doesn't exist -- empty, not created",
                          GameRecordSize, &HeldGames};
 
 // One block of whole records (of any of the three sizes) for reading.
@@ -62,10 +67,14 @@ bool Fail(int code, const char* operation, const DataFile& file, const char* rea
   return SetStoreFailure(*Failure, code, operation, used, reason);
 }
 
-// Creates the file if it was missing, with its message to note; without a
-// note a missing file stays missing.
+// Creates the file if it was missing, with its message to note; a read-only
+// view, or a load without a note, creates nothing and shows an empty list.
 bool OpenForLoad(const DataFile& file, LoadNote note) {
-  if (file.Held->Fd >= 0 || note == nullptr) return true;
+  if (file.Held->Fd >= 0) return true;
+  if (ReadOnlyView || note == nullptr) {
+    if (note != nullptr) note(file.ViewMessage);
+    return true;
+  }
   note(file.Message);
   return CreateMissing(*file.Held, *Failure);
 }
@@ -77,7 +86,7 @@ bool LoadFile(const DataFile& file, HeldFile& held, LoadNote note, Take take) {
   const std::size_t size = file.RecordSize;
   if (!OpenForLoad(file, note)) return false;
   const int fd = held.Fd;
-  if (fd < 0) return true;  // missing and left so: an empty list
+  if (fd < 0) return true;  // missing, and left missing: an empty list
   // A file with more records than a count holds changes nothing.
   struct stat info {};
   std::uint64_t expected = 0;
@@ -212,6 +221,7 @@ void ReleaseDataFiles() {
 
 bool SaveDataFiles(SaveReport& report) {
   report = SaveReport{};
+  if (ReadOnlyView) return true;  // a view saves nothing, whatever changed on the screen
   SaveIfChanged(Players, PlayersChanged, PlayersImage, report);
   SaveIfChanged(Courses, CoursesChanged, CoursesImage, report);
   SaveIfChanged(Games, GamesChanged, GamesImage, report);
