@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "app/recovery.h"
 #include "app/save_on_quit.h"
 #include "app/state.h"
 #include "entry/add_game.h"
@@ -116,6 +117,7 @@ void StartUp() {
   LowIntensity();
   FillWindows();
   ShowWindowTitle(ActiveWindow);
+  StartSessionJournal();
 }
 
 void ShutDown() {

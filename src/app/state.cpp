@@ -7,6 +7,7 @@
 #include "shell/printer/printer.h"
 #include "store/files/datafiles.h"
 #include "store/files/file_layer.h"
+#include "store/files/journal.h"
 #include "store/lists/lists.h"
 #include "windows/list_windows.h"
 #include "windows/scrolling.h"
@@ -22,6 +23,8 @@ void InitState() {
   DiscardPrinterJob();
   ResetFileFaults();
   ReleaseDataFiles();
+  CloseJournal();
+  SetJournalFailureNote(nullptr);
   SetStopHook(nullptr);
   SetScrollKeyHook(HandleScrollKey);
 }

@@ -10,6 +10,7 @@
 #include "exchange/import_records.h"
 #include "store/files/datafiles.h"
 #include "store/files/directory_lock.h"
+#include "store/files/journal_place.h"
 #include "store/files/read_only.h"
 
 namespace {
@@ -62,12 +63,16 @@ std::string Counted(int count, ExchangeKind kind) {
 int RunExport(ExchangeKind kind, bool text) {
   ReadOnlyView = true;
   if (!Load()) return 1;
-  // TODO(journal): also say so while an unfinished session's journal waits.
   if (long holder = DataDirectoryHolder(); holder != 0)
     std::fprintf(stderr,
                  "parvanta: a session is running on these files (process %ld); its unsaved "
                  "changes are not included\n",
                  holder);
+  else if (JournalWaiting())
+    std::fprintf(stderr,
+                 "parvanta: the unsaved changes of a session that did not end with a save "
+                 "wait in %s; they are not included\n",
+                 FindJournal().c_str());
   const std::string table =
       kind == ExchangeKind::Handicaps && text ? HandicapsText() : ExportCsv(kind);
   return WriteOut(table) ? 0 : 1;
@@ -82,8 +87,17 @@ int RunImport(ExchangeKind kind, const std::string& path) {
     std::fprintf(stderr, "%s\nparvanta: nothing imported\n", message.c_str());
     return 1;
   }
+  // Saving the files would leave the journal's changes no files to go back
+  // into: they would be set aside at the next start.
+  if (JournalWaiting()) {
+    std::fprintf(stderr,
+                 "parvanta: the unsaved changes of a session that did not end with a save "
+                 "wait in %s;\nstart parvanta here to take them back or set them aside, "
+                 "then import\nparvanta: nothing imported\n",
+                 FindJournal().c_str());
+    return 1;
+  }
   if (!Load()) return 1;
-  // TODO(journal): refuse while an unfinished session's journal waits.
   CsvFault fault;
   int added = 0;
   if (!ImportCsv(kind, WithoutByteOrderMark(input), added, fault)) {

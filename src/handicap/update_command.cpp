@@ -6,6 +6,7 @@
 #include "shell/console/console.h"
 #include "shell/keyboard.h"
 #include "shell/prompts.h"
+#include "store/files/journal.h"
 #include "store/lists/lists.h"
 #include "store/lists/ring.h"
 #include "windows/list_windows.h"
@@ -22,7 +23,7 @@ void UpdateHandicapsCommand() {
     return;
   if (choice == PlayerChoice::Number) {
     WriteText("Wait ... ");
-    if (!UpdatePlayerByNumber(HandicapWindow, number)) {
+    if (!UpdateOnePlayer(number)) {
       NewLine();
       WriteText("Player number out of range");
       Beep();
@@ -31,8 +32,19 @@ void UpdateHandicapsCommand() {
   }
   if (choice == PlayerChoice::All) {
     WriteText("Wait ... ");
-    UpdateAllHandicaps(HandicapWindow);
+    UpdateEveryPlayer();
     NewLine();
   }
   DrawGameWindow(GameWindow);
+}
+
+bool UpdateOnePlayer(std::int32_t number) {
+  if (!UpdatePlayerByNumber(HandicapWindow, number)) return false;
+  JournalChange(PlayerUpdatedEntry(static_cast<std::int16_t>(number)));
+  return true;
+}
+
+void UpdateEveryPlayer() {
+  UpdateAllHandicaps(HandicapWindow);
+  JournalChange(AllUpdatedEntry());
 }

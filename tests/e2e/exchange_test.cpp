@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csv.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -271,6 +272,36 @@ TEST_F(ExchangeTest, BesideARunningSessionAnImportIsRefusedAndAnExportSaysWhatIt
   EXPECT_TRUE(record_bytes::Type(session, {{">  ", "q"}, {"Quit (Y/N)?  ", "y"}}));
   EXPECT_TRUE(WaitForExit(session));
   EXPECT_TRUE(DataStates() == before);
+}
+
+TEST_F(ExchangeTest, AJournalLeftWaitingIsSaidByAnExportAndRefusesAnImport) {
+  WriteClub();
+  const std::vector<FileState> before = DataStates();
+  {
+    Session session;
+    ASSERT_TRUE(StartSessionIn(session, Dir));
+    ASSERT_TRUE(record_bytes::Type(session, record_bytes::PlayerSteps("Bo", "Lind")));
+    ASSERT_TRUE(record_bytes::Type(session, {{">  ", ""}}));  // journaled before the prompt
+    kill(session.Pid, SIGKILL);
+    ASSERT_TRUE(WaitForExit(session));
+  }
+  const FileState journal = StateOf(Path("golf.jnl"));
+  ASSERT_GE(journal.ChangedNs, 0);
+  CommandRun exported = Run({"export", "players"});
+  EXPECT_EQ(exported.ExitCode, 0);
+  EXPECT_EQ(CsvView(exported.Output).size(), 6u);  // the files' five players, not Bo
+  EXPECT_EQ(exported.Error,
+            "parvanta: the unsaved changes of a session that did not end with a save wait in "
+            "golf.jnl; they are not included\n");
+  ASSERT_TRUE(data_files::WriteDataFile(Dir, "in.csv", "first_name,last_name\nCy,Moss\n"));
+  CommandRun import = Run({"import", "players", "in.csv"});
+  EXPECT_EQ(import.ExitCode, 1);
+  EXPECT_EQ(import.Error,
+            "parvanta: the unsaved changes of a session that did not end with a save wait in "
+            "golf.jnl;\nstart parvanta here to take them back or set them aside, then "
+            "import\nparvanta: nothing imported\n");
+  EXPECT_TRUE(DataStates() == before);
+  EXPECT_TRUE(StateOf(Path("golf.jnl")) == journal);
 }
 
 TEST_F(ExchangeTest, TheLargestClubComesBackByteForByteThroughExportAndImport) {

@@ -32,11 +32,14 @@ struct ReadOnlyTest : SessionTest {
     ASSERT_TRUE(WriteDataFile(Dir, "golf.gam", Bytes[2]));
     Before = file_obstacles::Entries(Dir);
   }
-  void ExpectClubUntouched() {
+  // besideSession: a session runs beside the views, with its journal.
+  void ExpectClubUntouched(bool besideSession = false) {
     EXPECT_EQ(ReadDataFile(Dir, "golf.plr"), Bytes[0]);
     EXPECT_EQ(ReadDataFile(Dir, "golf.crs"), Bytes[1]);
     EXPECT_EQ(ReadDataFile(Dir, "golf.gam"), Bytes[2]);
-    EXPECT_EQ(file_obstacles::Entries(Dir), Before);  // no journal, no temporary file
+    std::vector<std::string> expected = Before;  // no journal of a view, no temporary file
+    if (besideSession) expected.insert(expected.begin() + 2, "golf.jnl");
+    EXPECT_EQ(file_obstacles::Entries(Dir), expected);
   }
 };
 
@@ -82,11 +85,12 @@ TEST_F(ReadOnlyTest, AViewBesideARunningSessionTakesNoLockAndWritesNothing) {
   ASSERT_TRUE(StartSession(second, options));
   ViewAndQuit(second);
   ViewAndQuit(view);
-  ExpectClubUntouched();
+  ExpectClubUntouched(true);
   EXPECT_TRUE(Running(Program));
   TypeText(Program, "qy");
   ASSERT_TRUE(WaitForExit(Program));
   EXPECT_EQ(Program.ExitCode, 0);
+  ExpectClubUntouched();
 }
 
 TEST_F(ReadOnlyTest, FilesOfMode444InADirectoryOfMode555AreViewedByAnOrdinaryUser) {
