@@ -7,6 +7,7 @@
 #include "exchange/csv_out.h"
 #include "exchange/field_text.h"
 #include "exchange/name_text.h"
+#include "exchange/names_key.h"
 #include "shell/console/format.h"
 #include "store/lists/lists.h"
 
@@ -49,27 +50,19 @@ struct Standing {
   const GameRec* LatestComputed = nullptr;
 };
 
-// Names as one key: each name's length byte, then its bytes.
-std::string PlayerKey(const Name12& first, const Name12& last) {
-  std::string key;
-  key += static_cast<char>(NameLength(first));
-  key += NameText(first);
-  key += static_cast<char>(NameLength(last));
-  key += NameText(last);
-  return key;
-}
-
 // Every player's standing in list order, from one walk of the games (a game
 // is the player's by exact name equality, as GameOfPlayer has it).
 std::vector<Standing> Standings() {
   std::vector<Standing> standings;
-  std::unordered_map<std::string, std::size_t> byName;
+  standings.reserve(static_cast<std::size_t>(PlayerCount));
+  std::unordered_map<NamesKey, std::size_t, NamesKeyHash> byName;
+  byName.reserve(static_cast<std::size_t>(PlayerCount));
   for (PlayerRec* p = PlayerList.Next; p != &PlayerList; p = p->Next) {
-    byName.emplace(PlayerKey(p->FirstName, p->LastName), standings.size());
+    byName.emplace(KeyOf(p->FirstName, p->LastName), standings.size());
     standings.push_back({p});
   }
   for (GameRec* g = GameList.Next; g != &GameList; g = g->Next) {
-    auto found = byName.find(PlayerKey(g->FirstName, g->LastName));
+    auto found = byName.find(KeyOf(g->FirstName, g->LastName));
     if (found == byName.end()) continue;
     Standing& standing = standings[found->second];
     ++standing.Games;

@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "entry/add_game.h"
 #include "entry/date_rules.h"
 #include "entry/rating.h"
 #include "exchange/name_text.h"
+#include "exchange/names_key.h"
 #include "shell/keyboard.h"
 #include "store/files/ordered_load.h"
 #include "store/lists/lists.h"
@@ -182,58 +182,17 @@ bool ReadDate(std::string_view field, GameRec& game, std::string& fault) {
   return true;
 }
 
-// One or two names as a key of their words (records.h's WordsOf): equal
-// exactly when the names are identical, and made without allocating.
-struct NamesKey {
-  NameWords First, Second;
-  std::uint8_t FirstLength, SecondLength;
-  bool operator==(const NamesKey& other) const {
-    return FirstLength == other.FirstLength && SecondLength == other.SecondLength &&
-           First.Low == other.First.Low && First.High == other.First.High &&
-           Second.Low == other.Second.Low && Second.High == other.Second.High;
-  }
-};
-
-NamesKey KeyOf(const Name12& first, const Name12& second = Name12{}) {
-  return {WordsOf(first), WordsOf(second), static_cast<std::uint8_t>(NameLength(first)),
-          static_cast<std::uint8_t>(NameLength(second))};
-}
-
-struct NamesKeyHash {
-  // Each word mixed in whole (MurmurHash3's finaliser): numbered names differ
-  // in a few bits of one word only.
-  static std::uint64_t Mix(std::uint64_t h) {
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDULL;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ULL;
-    return h ^ (h >> 33);
-  }
-  std::size_t operator()(const NamesKey& key) const {
-    std::uint64_t h = 0;
-    for (std::uint64_t word : {key.First.Low, std::uint64_t{key.First.High} << 8 | key.FirstLength,
-                               key.Second.Low,
-                               std::uint64_t{key.Second.High} << 8 | key.SecondLength})
-      h = Mix(h ^ word);
-    return static_cast<std::size_t>(h);
-  }
-};
-
 // The players and courses a game may name: those listed before the import.
 struct Listed {
-  std::unordered_set<NamesKey, NamesKeyHash> Players;
-  std::unordered_map<NamesKey, const CourseRec*, NamesKeyHash> Courses;
+  PlayerTable Players;
+  CourseTable Courses;
 };
 
-Listed ListedNow() {
-  Listed listed;
-  listed.Players.reserve(static_cast<std::size_t>(PlayerCount));
-  listed.Courses.reserve(static_cast<std::size_t>(CourseCount));
-  for (PlayerRec* p = PlayerList.Next; p != &PlayerList; p = p->Next)
-    listed.Players.insert(KeyOf(p->FirstName, p->LastName));
-  for (CourseRec* c = CourseList.Next; c != &CourseList; c = c->Next)
-    listed.Courses.emplace(KeyOf(c->Name), c);
-  return listed;
+void ListNow(Listed& listed) {
+  listed.Players.Reserve(static_cast<std::size_t>(PlayerCount));
+  listed.Courses.Reserve(static_cast<std::size_t>(CourseCount));
+  for (PlayerRec* p = PlayerList.Next; p != &PlayerList; p = p->Next) listed.Players.Insert(p);
+  for (CourseRec* c = CourseList.Next; c != &CourseList; c = c->Next) listed.Courses.Insert(c);
 }
 
 bool ImportGame(const CsvRecord& row, const std::size_t* at, const Listed& listed,
@@ -246,13 +205,13 @@ bool ImportGame(const CsvRecord& row, const std::size_t* at, const Listed& liste
       !ReadName(row.Fields[at[2]], "last name", game.LastName, fault) ||
       !ReadName(row.Fields[at[3]], "course name", game.CourseName, fault))
     return false;
-  if (listed.Players.count(KeyOf(game.FirstName, game.LastName)) == 0) {
+  if (listed.Players.Find(KeyOf(game.FirstName, game.LastName)) == nullptr) {
     fault = "player " + PlayerText(game.FirstName, game.LastName) +
             " is not listed (import the players first)";
     return false;
   }
-  auto course = listed.Courses.find(KeyOf(game.CourseName));
-  if (course == listed.Courses.end()) {
+  const CourseRec* course = listed.Courses.Find(KeyOf(game.CourseName));
+  if (course == nullptr) {
     fault = "course " + Quoted(NameToUtf8(game.CourseName)) +
             " is not listed (import the courses first)";
     return false;
@@ -262,7 +221,7 @@ bool ImportGame(const CsvRecord& row, const std::size_t* at, const Listed& liste
     fault = "score " + Quoted(score) + " is not a number";
     return false;
   }
-  game.Differential = GameDifferential(game.Score, course->second->Rating);
+  game.Differential = GameDifferential(game.Score, course->Rating);
   game.HcpStatus = HcpNotComputed;
   LoadGame(load, rec.release());
   ++GameCount;
@@ -300,7 +259,7 @@ bool StartKind(const CsvRecord& header, const Columns& columns, KindImport& impo
     case ExchangeKind::Courses: return FindKindColumns(header, columns, courses, import, fault);
     case ExchangeKind::Games:
       if (!FindKindColumns(header, columns, games, import, fault)) return false;
-      import.Names = ListedNow();
+      ListNow(import.Names);
       return true;
     case ExchangeKind::Handicaps: break;
   }
