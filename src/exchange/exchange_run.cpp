@@ -18,7 +18,7 @@ namespace {
 bool Load() {
   StoreFailure failure;
   if (LoadDataFiles(failure, nullptr)) return true;
-  std::fprintf(stderr, "parvanta: cannot read the data files: %s\n", failure.Place.c_str());
+  std::fprintf(stderr, "parvanta: cannot load the data files: %s\n", failure.Place.c_str());
   return false;
 }
 

@@ -16,6 +16,7 @@
 
 #include "command_run.h"
 #include "data_files.h"
+#include "file_obstacles.h"
 #include "harness.h"
 #include "record_bytes.h"
 
@@ -247,6 +248,29 @@ TEST_F(ExchangeTest, EveryRefusedImportNamesItsLineAndLeavesTheFilesUntouched) {
   CommandRun missing = Run({"import", "players", "nowhere.csv"});
   EXPECT_EQ(missing.ExitCode, 1);
   EXPECT_EQ(missing.Error, "parvanta: cannot read nowhere.csv: No such file or directory\n");
+}
+
+TEST_F(ExchangeTest, FilesOfMode444InADirectoryOfMode555ExportForAnOrdinaryUser) {
+  WriteClub();
+  const std::vector<FileState> before = DataStates();
+  for (const char* name : DataFiles) ASSERT_EQ(chmod(Path(name).c_str(), 0444), 0);
+  ASSERT_EQ(chmod(Dir.c_str(), 0555), 0);
+  auto body = [this] {
+    CommandRun exported = Run({"export", "games"});
+    EXPECT_EQ(exported.ExitCode, 0);
+    EXPECT_EQ(exported.Error, "");
+    EXPECT_EQ(CsvView(exported.Output).size(), 5u);
+    CommandRun imported = Run({"import", "players", "-"}, "/dev/null");
+    EXPECT_EQ(imported.ExitCode, 1);
+    EXPECT_EQ(imported.Error,
+              "parvanta: cannot load the data files: open golf.plr (Permission denied)\n");
+  };
+  if (geteuid() == 0)
+    EXPECT_TRUE(file_obstacles::PassesAsNobody(body));  // root would ignore the modes
+  else
+    body();
+  ASSERT_EQ(chmod(Dir.c_str(), 0755), 0);
+  EXPECT_TRUE(DataStates() == before);
 }
 
 TEST_F(ExchangeTest, BesideARunningSessionAnImportIsRefusedAndAnExportSaysWhatItLacks) {
