@@ -2,6 +2,8 @@
 #include "app/command_loop.h"
 
 #include <cctype>
+#include <cstdint>
+#include <new>
 
 #include "app/recovery.h"
 #include "app/save_on_quit.h"
@@ -20,6 +22,8 @@
 #include "store/files/datafiles.h"
 #include "store/files/file_layer.h"
 #include "store/files/read_only.h"
+#include "store/files/rewrite_image.h"
+#include "store/lists/lists.h"
 #include "windows/list_windows.h"
 #include "windows/scrolling.h"
 
@@ -62,9 +66,8 @@ bool IsQuit(char key) { return key == 'Q' || key == 'q'; }
 void AskQuit() {
   if (AskUntilAnswered("Quit (Y/N)?  ", "YN") == 'Y') QuitRequested = SaveOnQuit();
 }
-}  // namespace
 
-void CommandStep() {
+void RunCommandStep() {
   WriteText(">  ");
   for (;;) {
     char key = GetKey();
@@ -87,15 +90,68 @@ void CommandStep() {
   }
 }
 
+constexpr int PromptRows = 4;
+
+// What a command can have changed: the counts and the changed flags. (A
+// handicap update on a list already changed leaves both as they were.)
+struct ListsMark {
+  std::int16_t Counts[3];
+  bool Changed[3];
+  bool operator==(const ListsMark&) const = default;
+};
+ListsMark MarkLists() {
+  return {{PlayerCount, CourseCount, GameCount}, {PlayersChanged, CoursesChanged, GamesChanged}};
+}
+
+// A command that could not get the memory it needed. Each change to the
+// lists is made whole (linked, counted, flagged) before anything asks for
+// memory again, so the lists are either as before the command or changed
+// in full, and only the redrawing of the windows was cut short. The user is
+// told which; the session goes on. Nothing here asks for memory, so it
+// holds when none is left.
+void ReportNoMemory(bool changed) {
+  if (!WindowCurrent(PromptPane)) {
+    // A drawing was cut short: its window's rows are drawn again below.
+    SelectWindow(PromptPane);
+    GotoCell(1, PromptRows);
+  }
+  if (CursorColumn() > 1) NewLine();
+  ShowMessage(changed ? "Not enough memory to redraw the lists" : "Not enough memory for this command");
+  try {
+    DrawPlayerWindow(PlayerWindow);
+    DrawCourseWindow(CourseWindow);
+    DrawGameWindow(GameWindow);
+  } catch (const std::bad_alloc&) {
+    // The windows keep what they show; the next redraw mends them.
+  }
+}
+}  // namespace
+
+void CommandStep() {
+  const ListsMark before = MarkLists();
+  try {
+    RunCommandStep();
+  } catch (const std::bad_alloc&) {
+    ReportNoMemory(!(MarkLists() == before));
+  }
+}
+
 void LoadDataFilesOrStop() {
   // A stop signal during loading ends the program at once, as at any key.
   SetFileStopCheck([] { return PendingStopSignal() != 0; });
   StoreFailure failure;
-  bool loaded = LoadDataFiles(failure, [](std::string_view message) {
+  LoadNote note = [](std::string_view message) {
     WriteText(message);
     NewLine();
-  });
-  if (int signo = PendingStopSignal()) BreakStop(128 + signo);
+  };
+  // A rewrite in place that a crash cut short is mended before anything is
+  // read; a read-only view holds no lock and mends nothing.
+  bool loaded = (ReadOnlyView || MendInterruptedRewrites(failure, note)) &&
+                LoadDataFiles(failure, note);
+  // From here on a stop signal is answered at the next key, and a save
+  // (at a hang-up, too) takes every call to its end.
+  SetFileStopCheck(nullptr);
+  if (int signo = PendingStopSignal()) StopForSignal(signo);
   if (!loaded)
     RuntimeErrorStop(failure.Code, failure.Place, failure.ViewableReadOnly ? ReadOnlyAdvice : "");
 }

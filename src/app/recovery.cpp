@@ -55,12 +55,11 @@ void WriteWrapped(const std::string& text) {
 
 void TellWhatItHolds(const JournalContents& contents, bool tornTail) {
   JournalSummary summary = SummarizeJournal(contents.Entries);
-  std::string text = "Unsaved changes of a session that did not end with a save:";
+  std::string text = "Unsaved changes of the last session:";
   std::vector<std::string> parts{CountsPart("added", summary.Added),
                                  CountsPart("deleted", summary.Deleted)};
   if (summary.Updates > 0)
     parts.push_back(Counted(summary.Updates, "handicap update", "handicap updates"));
-  if (tornTail) parts.push_back("a last change cut short, left out");
   bool first = true;
   for (const std::string& part : parts) {
     if (part.empty()) continue;
@@ -68,6 +67,7 @@ void TellWhatItHolds(const JournalContents& contents, bool tornTail) {
     first = false;
   }
   WriteWrapped(text);
+  if (tornTail) WriteMessageLine("The last change was cut short by the crash and is left out");
 }
 
 bool AnswerYes(const char* question) {
@@ -122,8 +122,9 @@ Found OfferJournal(const std::string& path) {
                : Found::Stuck;
   JournalContents contents;
   JournalRead read = ParseJournal(bytes.data(), bytes.size(), contents);
-  // Made but never written to, or a run that changed nothing: nothing to offer.
-  if (bytes.size() <= JournalHeaderBytes && (read == JournalRead::Damaged || bytes.empty())) {
+  // A run that changed nothing, or a crash during its first append (the
+  // header goes with it), which no prompt confirmed: nothing to offer.
+  if (read == JournalRead::Damaged && bytes.size() <= JournalHeaderBytes + JournalLongestEntry) {
     ::unlink(path.c_str());
     return Found::SetAside;
   }

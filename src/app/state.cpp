@@ -1,6 +1,7 @@
 // The program's own state and the reset of every module's.
 #include "app/state.h"
 
+#include "app/save_on_stop.h"
 #include "handicap/diff_window.h"
 #include "shell/console/stop.h"
 #include "shell/keyboard.h"
@@ -26,5 +27,6 @@ void InitState() {
   CloseJournal();
   SetJournalFailureNote(nullptr);
   SetStopHook(nullptr);
+  SetUnsavedChangesHook(SaveOnStop);
   SetScrollKeyHook(HandleScrollKey);
 }

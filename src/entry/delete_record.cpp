@@ -54,12 +54,14 @@ bool AskPosition(const std::string& noun, std::int16_t count, std::int16_t& pos)
 template <typename Rec>
 void RemoveAt(const DeleteTarget<Rec>& target, std::int16_t pos) {
   Rec* rec = RecordAt(target.List, pos);
+  // The list, its count, its flag and the journal change together, before
+  // the redraw asks for memory that may not be there.
   Unlink(rec);
   --target.Count;
-  WindowAfterDelete(target.Window, pos, rec);
-  delete rec;
   target.Changed = true;
   JournalChange(DeletedEntry(target.ListLetter, pos));
+  WindowAfterDelete(target.Window, pos, rec);
+  delete rec;
 }
 
 template <typename Rec>

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -51,11 +52,17 @@ constexpr const char* Session =
 struct RecoveryTest : DataDirTest {
   void SetUp() override {
     DataDirTest::SetUp();
+    unsetenv("XDG_STATE_HOME");
+    setenv("HOME", Dir.c_str(), 1);
+    FreshFiles();
+  }
+  // The club as it starts, and nothing else in the directory.
+  void FreshFiles() {
+    CloseJournal();
+    for (const std::string& name : DirEntries()) std::filesystem::remove_all(name);
     WriteBytes("golf.plr", PlayerImage("Cy", "Moe"));
     WriteBytes("golf.crs", CourseImage("Elm", 68));
     WriteBytes("golf.gam", {});
-    unsetenv("XDG_STATE_HOME");
-    setenv("HOME", Dir.c_str(), 1);
   }
   void TearDown() override {
     ReadOnlyView = false;
@@ -91,8 +98,11 @@ TEST_F(RecoveryTest, YesGivesBackTheListsFlagsAndWindowsOfTheLastChange) {
   Abandon();
 
   Run("y");
-  // The summary's first line has scrolled away under the question.
-  EXPECT_TRUE(PromptShows("course, 3 games; deleted 1 game; 2 handicap updates"));
+  // The summary's first line, "Unsaved changes of the last session: added 2
+  // players, 1 course, 3 games;", has scrolled away.
+  EXPECT_EQ(PromptRow(1).substr(0, 40), "deleted 1 game; 2 handicap updates      ");
+  EXPECT_EQ(PromptRow(2).substr(0, 23), "Take them back (Y/N)?  ");
+  EXPECT_EQ(PromptRow(3).substr(0, 40), "Changes taken back: Quit saves them     ");
   EXPECT_TRUE(PromptShows("Changes taken back: Quit saves them"));
   EXPECT_EQ(Now(), before);
   EXPECT_EQ(Keys.Bells, 0);
@@ -165,7 +175,7 @@ TEST_F(RecoveryTest, AJournalThatDoesNotMatchOrCannotBeReadIsSetAsideUnasked) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
-    SetUp();
+    FreshFiles();
     Run("pAnn\rLee\ry");
     Abandon();
     c.Spoil();
@@ -175,7 +185,6 @@ TEST_F(RecoveryTest, AJournalThatDoesNotMatchOrCannotBeReadIsSetAsideUnasked) {
     EXPECT_EQ(Keys.ReadsPastEnd, 0);  // no question was asked
     EXPECT_FALSE(PlayersChanged);
     EXPECT_TRUE(JournalKept());
-    TearDown();
   }
 }
 
@@ -200,7 +209,10 @@ TEST_F(RecoveryTest, ATornLastChangeIsLeftOutAndSaid) {
   bytes.resize(bytes.size() - 5);
   WriteBytes("golf.jnl", bytes);
   Run("y");
-  EXPECT_TRUE(PromptShows("last change cut short, left out"));
+  // Under the summary, which has scrolled away:
+  EXPECT_EQ(PromptRow(1).substr(0, 60),
+            "The last change was cut short by the crash and is left out  ");
+  EXPECT_EQ(PromptRow(2).substr(0, 23), "Take them back (Y/N)?  ");
   EXPECT_EQ(Now(), before);
 }
 
@@ -267,28 +279,33 @@ TEST_F(RecoveryTest, ReadOnlyViewingKeepsNoneAndOffersNone) {
 // A model of the page cache over one append: until its sync returns, the
 // new bytes may be on disk in part, the file's length may have grown with or
 // without them (zeros in their place), or nothing at all. Every such crash
-// state starts, is offered, and gives the lists of just before or just
-// after the change, never anything else.
+// state starts and gives the lists of just before or just after the change,
+// never anything else: for the first change of a run (the header goes with
+// it) and for a later one.
 TEST_F(RecoveryTest, EveryCrashStateOfAnAppendGivesTheListsBeforeOrAfterIt) {
-  Run("pAnn\rLee\ry" "cOak\r71.5\ry");
-  Moment before = Now();
-  Bytes synced = ReadBytes("golf.jnl");
-  Keys.Type("g5\r3\r2026\r1\r1\r85\ry");
-  CommandStep();
-  Moment after = Now();
-  Bytes full = ReadBytes("golf.jnl");
-  Abandon();
-  ASSERT_EQ(full.size() - synced.size(), JournalLongestEntry);
-
-  for (std::size_t length = synced.size(); length <= full.size(); ++length) {
-    // The new bytes kept up to cut, zeros after it up to the length.
-    for (std::size_t cut = synced.size(); cut <= length; ++cut) {
-      Bytes state(full.begin(), full.begin() + length);
-      std::fill(state.begin() + cut, state.end(), 0);
-      WriteBytes("golf.jnl", state);
-      Run("y");
-      bool whole = state == full;
-      ASSERT_TRUE(Now() == (whole ? after : before)) << length << " " << cut;
+  for (const char* earlier : {"", "pAnn\rLee\ry" "cOak\r71.5\ry"}) {
+    SCOPED_TRACE(earlier);
+    FreshFiles();
+    Run(std::string(earlier) + "\x1b");
+    Moment before = Now();
+    Bytes synced = ReadBytes("golf.jnl");
+    Keys.Type("g5\r3\r2026\r1\r1\r85\ry");
+    CommandStep();
+    Moment after = Now();
+    Bytes full = ReadBytes("golf.jnl");
+    Abandon();
+    for (std::size_t length = synced.size(); length <= full.size(); ++length) {
+      // The new bytes kept up to cut, zeros after it up to the length.
+      for (std::size_t cut = synced.size(); cut <= length; ++cut) {
+        Bytes state(full.begin(), full.begin() + length);
+        std::fill(state.begin() + cut, state.end(), 0);
+        WriteBytes("golf.jnl", state);
+        Run("y");
+        bool whole = state == full;
+        ASSERT_TRUE(Now() == (whole ? after : before)) << length << " " << cut;
+        // Nothing offered is never set aside either.
+        ASSERT_FALSE(Exists("golf.jnl.1")) << length << " " << cut;
+      }
     }
   }
 }

@@ -1,6 +1,6 @@
 // The real program killed with SIGKILL in the middle of a session (at the
 // prompt between changes, inside a dialogue, and at each system call of a
-// journal append), then started again: Yes takes the journal back, the rest
+// journal append), or broken off with Ctrl-C, then started again: Yes takes the journal back, the rest
 // of the session is typed, and after Quit the files equal, byte for byte,
 // those of the same session run to its end without a kill.
 #include <gtest/gtest.h>
@@ -97,10 +97,14 @@ struct JournalKillSession : SessionTest {
     return Now();
   }
 
-  void Kill() {
-    kill(Program.Pid, SIGKILL);
+  // SIGKILL, or Ctrl-C, which ends at once and writes no data file.
+  void Kill(bool breakKey) {
+    Files before = Now();
+    if (breakKey) SendBytes(Program, "\x03");
+    else kill(Program.Pid, SIGKILL);
     ASSERT_TRUE(WaitForExit(Program));
-    ASSERT_EQ(Program.ExitCode, 128 + SIGKILL);
+    ASSERT_EQ(Program.ExitCode, breakKey ? 130 : 128 + SIGKILL);
+    EXPECT_EQ(Now(), before);
     EndSession(Program);
   }
 
@@ -140,11 +144,13 @@ TEST_F(JournalKillSession, AKillBetweenChangesOrInsideADialogueLosesNoConfirmedC
   struct KillPoint {
     std::size_t Done;     // changes confirmed before the kill
     std::size_t Steps;    // steps of the next change typed before it (0: at the prompt)
+    bool BreakKey = false;  // Ctrl-C instead of SIGKILL
   };
-  const KillPoint points[] = {{1, 0}, {3, 0}, {3, 5}, {5, 3}, {6, 0}, {7, 7}, {all, 0}};
+  const KillPoint points[] = {{1, 0},    {3, 0}, {3, 5}, {5, 3},         {6, 0},
+                              {7, 7},    {all, 0}, {2, 0, true}, {4, 2, true}};
   for (const KillPoint& point : points) {
     SCOPED_TRACE("after " + std::to_string(point.Done) + " changes and " +
-                 std::to_string(point.Steps) + " steps");
+                 std::to_string(point.Steps) + " steps" + (point.BreakKey ? ", Ctrl-C" : ""));
     Fresh();
     ASSERT_TRUE(StartSession(Program, Options()));
     ASSERT_TRUE(TypeGroups(0, point.Done));
@@ -152,7 +158,7 @@ TEST_F(JournalKillSession, AKillBetweenChangesOrInsideADialogueLosesNoConfirmedC
     ASSERT_TRUE(Type(Program, Group(next.begin(), next.begin() + point.Steps)));
     // Waits for the prompt the kill comes at.
     ASSERT_TRUE(Type(Program, {{point.Steps == 0 ? ">  " : next[point.Steps].Prompt, ""}}));
-    Kill();
+    Kill(point.BreakKey);
 
     ASSERT_TRUE(TakeBack()) << ScreenText(Program);
     ASSERT_TRUE(TypeGroups(point.Done, all));

@@ -4,7 +4,8 @@
 // (key_decoder.h), repaints the whole terminal on Ctrl-L, hands the terminal
 // back to the shell on Ctrl-Z and SIGTSTP until `fg`, waits out a terminal
 // that is too small, and ends the program on the break key and the stop
-// signals. This is the only file that includes curses.
+// signals (stop.h says what becomes of the changes). This is the only file
+// that includes curses.
 #include "shell/terminal/terminal.h"
 
 #include <curses.h>
@@ -53,7 +54,7 @@ CursesTerminal Terminal;
 bool TooSmall() { return COLS < NeededColumns || LINES < NeededRows; }
 
 void StopIfSignalled() {
-  if (int signo = PendingStopSignal()) BreakStop(128 + signo);
+  if (int signo = PendingStopSignal()) StopForSignal(signo);
 }
 
 // Low intensity is the terminal's own text, high intensity bold; no colour
@@ -115,8 +116,8 @@ void SuspendToShell() {
 }
 
 // Nothing is buffered: wait for the terminal, a stop signal or a suspend.
-// A terminal that has gone away ends the program like a hang-up, and reads
-// that keep giving nothing must not spin.
+// A terminal that has gone away (a hang-up, an end of input, reads that
+// keep giving nothing and must not spin) is a hang-up.
 void WaitForInput() {
   struct pollfd waits[3] = {{STDIN_FILENO, POLLIN, 0}, {SuspendSignalFd(), POLLIN, 0},
                             {StopSignalFd(), POLLIN, 0}};
@@ -124,7 +125,7 @@ void WaitForInput() {
   StopIfSignalled();
   if (waits[1].revents & POLLIN) return;  // the key read suspends
   bool gone = ready > 0 && (waits[0].revents & (POLLHUP | POLLERR | POLLNVAL));
-  if (gone || (ready > 0 && ++Terminal.IdleReads > 100)) BreakStop(128 + SIGHUP);
+  if (gone || (ready > 0 && ++Terminal.IdleReads > 100)) HangupStop(SIGHUP);
 }
 
 // What curses has for us just now: a character, a key code, or nothing.
@@ -161,7 +162,7 @@ int CursesTerminal::ReadKey() {
         SuspendToShell();
         continue;
       case BreakPressed:
-        BreakStop(130);
+        BreakStop();
       default:
         break;
     }

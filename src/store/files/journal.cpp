@@ -129,20 +129,22 @@ bool JournalKept() { return Fd >= 0; }
 
 void JournalChange(const JournalEntryRec& entry) {
   if (Fd < 0) return;
-  JournalBytes bytes;
+  // On the stack: a change is journalled even when memory has run out.
+  std::uint8_t bytes[JournalHeaderBytes + JournalLongestEntry];
+  std::size_t size = 0;
   // The first change brings the header, tied to the files as they are on
   // disk: as loaded, since nothing is saved before a change.
   if (!HeaderWritten) {
     JournalHeaderRec header;
     int error = 0;
     if (!TieDataFiles(header, error)) return GiveUp(error);
-    AppendJournalHeader(header, bytes);
+    EncodeJournalHeader(header, bytes);
+    size = JournalHeaderBytes;
   }
-  AppendJournalEntry(entry, bytes);
-  if (!LayerWriteAllAt(Fd, bytes.data(), bytes.size(), static_cast<off_t>(Length)) ||
-      LayerFsync(Fd) != 0)
+  size += EncodeJournalEntry(entry, bytes + size);
+  if (!LayerWriteAllAt(Fd, bytes, size, static_cast<off_t>(Length)) || LayerFsync(Fd) != 0)
     return GiveUp(Errno());
-  Length += bytes.size();
+  Length += size;
   HeaderWritten = true;
 }
 

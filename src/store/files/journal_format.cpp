@@ -12,8 +12,8 @@ std::uint32_t Crc(const std::uint8_t* bytes, std::size_t size) {
   return static_cast<std::uint32_t>(crc32(0, bytes, static_cast<uInt>(size)));
 }
 
-void PutLE(JournalBytes& out, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+void PutAt(std::uint8_t* out, std::uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 std::uint64_t GetLE(const std::uint8_t* in, int bytes) {
@@ -132,46 +132,55 @@ JournalEntryRec PlayerUpdatedEntry(std::int16_t number) {
 
 JournalEntryRec AllUpdatedEntry() { return JournalEntryRec{}; }
 
-void AppendJournalHeader(const JournalHeaderRec& header, JournalBytes& out) {
-  std::size_t start = out.size();
-  out.insert(out.end(), Magic, Magic + sizeof Magic);
-  for (const FileTieRec& file : header.Files) {
-    PutLE(out, file.Size, 8);
-    PutLE(out, file.Crc, 4);
+void EncodeJournalHeader(const JournalHeaderRec& header, std::uint8_t* out) {
+  std::memcpy(out, Magic, sizeof Magic);
+  for (int i = 0; i < 3; ++i) {
+    PutAt(out + 8 + 12 * i, header.Files[i].Size, 8);
+    PutAt(out + 16 + 12 * i, header.Files[i].Crc, 4);
   }
-  PutLE(out, Crc(out.data() + start, 44), 4);
+  PutAt(out + 44, Crc(out, 44), 4);
 }
 
-void AppendJournalEntry(const JournalEntryRec& entry, JournalBytes& out) {
-  JournalBytes payload;
-  payload.push_back(static_cast<std::uint8_t>(entry.Kind));
+std::size_t EncodeJournalEntry(const JournalEntryRec& entry, std::uint8_t* out) {
+  std::uint8_t* payload = out + JournalEntryHeadBytes;
+  std::size_t size = PayloadBytes(static_cast<std::uint8_t>(entry.Kind));
+  payload[0] = static_cast<std::uint8_t>(entry.Kind);
+  std::uint8_t* fields = payload + 1;
   switch (entry.Kind) {
     case JournalKind::PlayerAdded:
-      payload.insert(payload.end(), entry.Record, entry.Record + PlayerRecordSize);
-      break;
     case JournalKind::CourseAdded:
-      payload.insert(payload.end(), entry.Record, entry.Record + CourseRecordSize);
+      std::memcpy(fields, entry.Record, size - 1);
       break;
     case JournalKind::GameAdded:
-      payload.insert(payload.end(), entry.Record, entry.Record + GameRecordSize);
-      payload.insert(payload.end(), entry.Rating.Bytes.begin(), entry.Rating.Bytes.end());
+      std::memcpy(fields, entry.Record, GameRecordSize);
+      std::memcpy(fields + GameRecordSize, entry.Rating.Bytes.data(), 6);
       break;
     case JournalKind::Deleted:
-      payload.push_back(static_cast<std::uint8_t>(entry.List));
-      PutLE(payload, static_cast<std::uint16_t>(entry.Number), 2);
+      fields[0] = static_cast<std::uint8_t>(entry.List);
+      PutAt(fields + 1, static_cast<std::uint16_t>(entry.Number), 2);
       break;
     case JournalKind::PlayerUpdated:
-      PutLE(payload, static_cast<std::uint16_t>(entry.Number), 2);
+      PutAt(fields, static_cast<std::uint16_t>(entry.Number), 2);
       break;
     case JournalKind::AllUpdated:
       break;
   }
-  std::size_t start = out.size();
-  PutLE(out, payload.size(), 2);
-  std::uint32_t crc = Crc(out.data() + start, 2);
-  crc = static_cast<std::uint32_t>(crc32(crc, payload.data(), static_cast<uInt>(payload.size())));
-  PutLE(out, crc, 4);
-  out.insert(out.end(), payload.begin(), payload.end());
+  PutAt(out, size, 2);
+  std::uint32_t crc = Crc(out, 2);
+  crc = static_cast<std::uint32_t>(crc32(crc, payload, static_cast<uInt>(size)));
+  PutAt(out + 2, crc, 4);
+  return JournalEntryHeadBytes + size;
+}
+
+void AppendJournalHeader(const JournalHeaderRec& header, JournalBytes& out) {
+  std::uint8_t bytes[JournalHeaderBytes];
+  EncodeJournalHeader(header, bytes);
+  out.insert(out.end(), bytes, bytes + sizeof bytes);
+}
+
+void AppendJournalEntry(const JournalEntryRec& entry, JournalBytes& out) {
+  std::uint8_t bytes[JournalLongestEntry];
+  out.insert(out.end(), bytes, bytes + EncodeJournalEntry(entry, bytes));
 }
 
 JournalRead ParseJournal(const std::uint8_t* bytes, std::size_t size, JournalContents& out) {

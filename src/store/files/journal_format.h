@@ -69,6 +69,10 @@ JournalEntryRec AllUpdatedEntry();
 
 using JournalBytes = std::vector<std::uint8_t>;
 
+// Into a buffer of JournalHeaderBytes, and of JournalLongestEntry (returning
+// the entry's length): a change is journalled without taking memory.
+void EncodeJournalHeader(const JournalHeaderRec& header, std::uint8_t* out);
+std::size_t EncodeJournalEntry(const JournalEntryRec& entry, std::uint8_t* out);
 void AppendJournalHeader(const JournalHeaderRec& header, JournalBytes& out);
 void AppendJournalEntry(const JournalEntryRec& entry, JournalBytes& out);
 
