@@ -81,12 +81,6 @@ bool LoadFile(const DataFile& file, HeldFile& held, LoadNote note, Take take) {
   std::uint64_t expected = 0;
   if (fstat(fd, &info) == 0) expected = static_cast<std::uint64_t>(info.st_size) / size;
   if (expected > MaxRecords) return Fail(ErrorMemory, "load", file, "more than 32767 records");
-  // The records' memory in one piece, sized from the file (record_blocks.h).
-  struct Expecting {
-    explicit Expecting(std::uint64_t count) { Rec::ExpectNew(static_cast<std::size_t>(count)); }
-    ~Expecting() { Rec::ExpectNew(0); }
-  } expecting(expected);
-
   const std::size_t capacity = BlockBytes / size * size;
   std::size_t filled = 0;
   long records = 0;

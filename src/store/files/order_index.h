@@ -13,8 +13,7 @@
 #include "store/files/order_keys.h"
 #include "store/lists/ring.h"
 
-// The memory of an index's nodes: a piece of huge pages (huge_pages.h), or
-// from the heap where none can be mapped.
+// The memory of an index's nodes, from the heap.
 struct NodeMemory {
   NodeMemory() = default;
   NodeMemory(const NodeMemory&) = delete;
@@ -24,8 +23,6 @@ struct NodeMemory {
   ~NodeMemory() { Release(); }
   void Release() noexcept;
   void* Piece = nullptr;
-  std::size_t Bytes = 0;
-  bool Mapped = false;
 };
 
 // Memory for bytes of nodes, nullptr when there is none. The memory is not

@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "store/lists/huge_pages.h"
-
 namespace {
 template <typename Order, typename Scan>
 bool LoadRecord(ListLoad<Order>& load, typename Order::Rec& list, typename Order::Rec* rec,
@@ -73,31 +71,20 @@ void LoadGame(GameLoad& load, GameRec* rec) {
 }
 
 void NodeMemory::Release() noexcept {
-  if (Piece == nullptr) return;
-  if (Mapped) {
-    UnmapHugePiece(Piece, Bytes);
-  } else {
-    std::free(Piece);
-  }
+  std::free(Piece);
   Piece = nullptr;
-  Mapped = false;
 }
 
 NodeMemory& NodeMemory::operator=(NodeMemory&& other) noexcept {
   if (this != &other) {
     Release();
     Piece = std::exchange(other.Piece, nullptr);
-    Bytes = std::exchange(other.Bytes, 0);
-    Mapped = std::exchange(other.Mapped, false);
   }
   return *this;
 }
 
 void* TakeNodeMemory(NodeMemory& memory, std::size_t bytes) {
   memory.Release();
-  memory.Piece = MapHugePiece(bytes);
-  memory.Bytes = bytes;
-  memory.Mapped = memory.Piece != nullptr;
-  if (!memory.Mapped) memory.Piece = std::malloc(bytes);
+  memory.Piece = std::malloc(bytes);
   return memory.Piece;
 }

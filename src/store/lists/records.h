@@ -1,10 +1,7 @@
 // The record types of the three lists and the date, with the name helpers.
-// Field order is the field order of the data files (see datafiles.h). The
-// three list records are made with new and released with delete as usual;
-// their memory comes from blocks of records (record_blocks.h). Each type's
-// ExpectNew says that count records of it are about to be made one after the
-// other, as a load makes them (0: the run is over), so that their memory is
-// had in one piece.
+// Field order is the field order of the data files (see datafiles.h). Each
+// list record is made with new, one at a time, and released with delete
+// when it leaves its list.
 #pragma once
 
 #include <array>
@@ -12,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <string>
 #include <string_view>
 
@@ -95,10 +91,6 @@ struct PlayerRec {
   std::uint8_t Spare[2] = {};  // carried unchanged between file and memory
   PlayerRec* Prev = nullptr;
   PlayerRec* Next = nullptr;
-  static void* operator new(std::size_t size);
-  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
-  static void operator delete(void* rec) noexcept;
-  static void ExpectNew(std::size_t count) noexcept;
 };
 
 struct CourseRec {
@@ -106,10 +98,6 @@ struct CourseRec {
   Real48 Rating;
   CourseRec* Prev = nullptr;
   CourseRec* Next = nullptr;
-  static void* operator new(std::size_t size);
-  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
-  static void operator delete(void* rec) noexcept;
-  static void ExpectNew(std::size_t count) noexcept;
 };
 
 // HcpStatus codes.
@@ -131,10 +119,6 @@ struct GameRec {
   std::uint8_t HcpStatus = HcpNotComputed;
   GameRec* Prev = nullptr;
   GameRec* Next = nullptr;
-  static void* operator new(std::size_t size);
-  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
-  static void operator delete(void* rec) noexcept;
-  static void ExpectNew(std::size_t count) noexcept;
 };
 
 // "First Last": the first name, a blank, the last name.
