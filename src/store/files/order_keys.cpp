@@ -1,4 +1,4 @@
-// The key words of the three orders.
+// The key words of the three orders, and their insert scans.
 #include "store/files/order_keys.h"
 
 #include "store/lists/name_order.h"
@@ -54,4 +54,24 @@ bool GameOrder::Leads(const GameRec& rec, const GameRec& first) {
 bool GameOrder::SameAt(int level, const GameRec& a, const GameRec& b) {
   return level == 0 ? NamesIdentical(a.CourseName, b.CourseName)
                     : NamesIdentical(a.LastName, b.LastName);
+}
+
+bool PlayerOrder::ScanIn(PlayerRec* rec) {
+  bool inserted = false;
+  std::int16_t pos = 0;
+  InsertPlayer(rec, inserted, pos);
+  return inserted;
+}
+
+bool CourseOrder::ScanIn(CourseRec* rec) {
+  bool inserted = false;
+  std::int16_t pos = 0;
+  InsertCourse(rec, inserted, pos);
+  return inserted;
+}
+
+bool GameOrder::ScanIn(GameRec* rec) {
+  std::int16_t pos = 0;
+  InsertGame(rec, pos);
+  return true;
 }
