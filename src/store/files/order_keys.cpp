@@ -1,15 +1,17 @@
 // The key words of the three orders, and their insert scans.
 #include "store/files/order_keys.h"
 
-#include "store/lists/name_order.h"
-
 namespace {
-// The name's order words, then its length; the run number's bits stay zero.
+// The name's folded bytes from the top of the first word down, bytes 8 to
+// 11 in the top half of the second, then its length; zeros after the
+// length, and the run number's bits stay zero. Where one name's bytes end
+// the zeros are at most the other's there, and the length then decides.
 void PutName(const Name12& name, std::uint64_t* words) {
-  NameOrder order = OrderOf(name);
-  words[0] = order.First;
-  words[1] = static_cast<std::uint64_t>(order.Second) << 32 |
-             static_cast<std::uint64_t>(NameLength(name)) << 24;
+  const int length = NameLength(name);
+  words[0] = 0;
+  words[1] = static_cast<std::uint64_t>(length) << 24;
+  for (int i = 0; i < length; ++i)
+    words[i / 8] |= static_cast<std::uint64_t>(FoldedByte(name.Ch[i])) << (56 - 8 * (i % 8));
 }
 
 // A signed 16-bit value as an unsigned one in the same order.

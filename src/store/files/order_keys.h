@@ -14,9 +14,10 @@
 // the number of its run, which the loader works out from the records before
 // it (order_sort.h); records with equal keys keep the order they came in.
 //
-// A name takes two words: its upper-case bytes (zero after its length) and,
-// in the second, its length, so the words compare as NameBefore compares
-// names; the low 24 bits of that word hold the run number where there is one.
+// A name takes two words (names.h): its folded bytes (zero after its length)
+// and, in the second, its length, so the words compare as NameBefore
+// compares names; the low 24 bits of that word hold the run number where
+// there is one.
 #pragma once
 
 #include <array>

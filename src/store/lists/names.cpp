@@ -1,5 +1,5 @@
-// The name helpers shared by every record type.
-#include "store/lists/records.h"
+// Making names, and a player's name as text.
+#include "store/lists/names.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,10 +9,6 @@ Name12 MakeName(std::string_view text) {
   name.Len = static_cast<std::uint8_t>(std::min<std::size_t>(text.size(), NameCapacity));
   if (name.Len > 0) std::memcpy(name.Ch, text.data(), name.Len);
   return name;
-}
-
-std::string_view NameText(const Name12& name) {
-  return {name.Ch, static_cast<std::size_t>(NameLength(name))};
 }
 
 std::string PlayerFullName(const Name12& first, const Name12& last) {
