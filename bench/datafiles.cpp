@@ -21,15 +21,16 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "app/state.h"
+#include "store/files/journal_place.h"
 #include "store/lists/lists.h"
 
 namespace {
@@ -112,12 +113,22 @@ std::string MakeFullFiles(Layout layout) {
   return dir;
 }
 
+// The full files in list order, each with a second name: every save of
+// them is a rewrite in place.
+std::string MakeLinkedFiles() {
+  std::string dir = MakeFullFiles(Layout::InOrder);
+  for (const char* name : Names)
+    if (link((dir + "/" + name).c_str(), (dir + "/" + name + ".bak").c_str()) != 0) std::abort();
+  return dir;
+}
+
 struct Directories {
   std::string InOrder = MakeFullFiles(Layout::InOrder);
   std::string Reversed = MakeFullFiles(Layout::Reversed);
   std::string Shuffled = MakeFullFiles(Layout::Shuffled);
+  std::string Linked = MakeLinkedFiles();
   ~Directories() {
-    for (const std::string* dir : {&InOrder, &Reversed, &Shuffled})
+    for (const std::string* dir : {&InOrder, &Reversed, &Shuffled, &Linked})
       std::filesystem::remove_all(*dir);
   }
 };
@@ -203,6 +214,23 @@ void BM_Save(benchmark::State& state) {
         }));
 }
 
+// Saving three changed lists in place, with or without the image kept first
+// (beside golf.jnl) so that a crash in the middle is mended at the next start.
+void SaveInPlace(benchmark::State& state, bool image) {
+  if (chdir(Files().Linked.c_str()) != 0) std::abort();
+  InitState();
+  LoadOrAbort();
+  for (auto _ : state) {
+    HoldJournalPath(image ? JournalFileName : "");
+    PlayersChanged = CoursesChanged = GamesChanged = true;
+    SaveOrAbort();
+  }
+  HoldJournalPath("");
+  InitState();
+}
+void BM_SaveInPlace(benchmark::State& state) { SaveInPlace(state, true); }
+void BM_SaveInPlaceWithoutImage(benchmark::State& state) { SaveInPlace(state, false); }
+
 void BM_PlainWriteSyncRename(benchmark::State& state) {
   if (chdir(Files().InOrder.c_str()) != 0) std::abort();
   std::vector<std::vector<char>> images;
@@ -264,7 +292,11 @@ struct Ratio {
 const Ratio Ratios[] = {
     {"load, in list order / plain read", "BM_LoadFresh", "BM_PlainReadFresh"},
     {"load, in reverse list order / plain read", "BM_LoadReversedFresh", "BM_PlainReadFresh"},
+    {"load, in reverse list order / in list order", "BM_LoadReversedFresh", "BM_LoadFresh"},
     {"load, shuffled / plain read", "BM_LoadShuffledFresh", "BM_PlainReadFresh"},
+    {"save in place, image kept first / without", "BM_SaveInPlace",
+     "BM_SaveInPlaceWithoutImage"},
+    {"save in place, image kept first / save through a new file", "BM_SaveInPlace", "BM_Save"},
 };
 
 // The usual console table, then each figure against its budget and its
@@ -330,6 +362,8 @@ PARVANTA_FIGURE(BM_LoadReversedFresh)->UseManualTime();
 PARVANTA_FIGURE(BM_LoadShuffledFresh)->UseManualTime();
 PARVANTA_FIGURE(BM_Save)->UseManualTime();
 PARVANTA_FIGURE(BM_PlainWriteSyncRename);
+PARVANTA_FIGURE(BM_SaveInPlace);
+PARVANTA_FIGURE(BM_SaveInPlaceWithoutImage);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -1,10 +1,11 @@
-// Updating every player's handicaps over a full game list (32767 games, all
-// uncomputed, so every game is recomputed), with few and with many players,
-// against the floor: one walk of GameList matching each game against a
-// player, which any update of a player makes at least once. The update with
-// part of it done beforehand (TimeUpdates), a bare walk (following Next,
-// reading one byte) and the straightforward update (each player in turn)
-// are shown beside them. The ratios are printed at the end, from the
+// Update handicaps for all over a full game list (32767 games, all
+// uncomputed, so every game is recomputed) with 1000 players, as a user
+// answers "A": the whole command with its answer typed ahead, from Enter to
+// the redrawn game window, against its budget of one display frame. Beside
+// it: the update alone, with 10 and 1000 players; each player in turn, every
+// one walking the whole GameList, which is what grouping the games by player
+// saves; and one walk of GameList matching a player, the least any update of
+// a player does. The budget and the ratios are printed at the end, from the
 // medians of the repetitions.
 #include <benchmark/benchmark.h>
 
@@ -15,11 +16,17 @@
 
 #include "app/state.h"
 #include "handicap/handicap_rule.h"
-#include "store/lists/lists.h"
-#include "store/lists/ring.h"
+#include "handicap/update_command.h"
 #include "ratio_reporter.h"
+#include "shell/console/console.h"
+#include "shell/console/queued_keys.h"
+#include "shell/layout.h"
+#include "store/lists/lists.h"
 
 namespace {
+// One display frame at 60 Hz, in milliseconds.
+constexpr double FrameBudget = 1000.0 / 60;
+
 // Games in date order, each of a player drawn at random.
 void BuildLists(int players) {
   InitState();
@@ -59,36 +66,46 @@ void MarkUncomputed() {
   for (GameRec* g = GameList.Next; g != &GameList; g = g->Next) g->HcpStatus = HcpNotComputed;
 }
 
-// How much of the update was done before it is timed, over the same lists,
-// every game uncomputed again between runs:
-// - nothing, as after a change to the lists, which the grouping of the
-//   games by player does not outlast;
-// - the grouping, kept from the first run (a written update leaves it
-//   whole), as when the question was answered ahead;
-// - all but writing the outcome, as the program has it done while its
-//   question waits for the answer.
-enum class Done { Nothing, Grouping, AllButWriting };
+// Writes over more memory than the processor's caches hold, so that the
+// records are read from memory again, as after the user's pause between
+// two commands, with other programs running.
+void EvictCaches() {
+  static std::vector<unsigned char> other(std::size_t{256} << 20);
+  for (std::size_t i = 0; i < other.size(); i += 64) ++other[i];
+  benchmark::ClobberMemory();
+}
 
-void TimeUpdates(benchmark::State& state, Done done) {
+// The command as the command loop starts it, on the start-up screen, with
+// "A" and Enter typed ahead, and the records out of the caches.
+void UpdateCommandTypedAhead(benchmark::State& state) {
   BuildLists(static_cast<int>(state.range(0)));
-  if (done == Done::Grouping) ReadyUpdateOfAll();
+  QueuedKeys keys;
+  ResetConsole();
+  UseConsoleBackEnd(&keys);
+  DrawScreen();
   for (auto _ : state) {
     state.PauseTiming();
     MarkUncomputed();
-    if (done == Done::Nothing) ++RingChanges;
-    if (done == Done::AllButWriting) {
-      ++HandicapChanges;  // the games were marked uncomputed
-      ReadyUpdateOfAll();
-    }
+    keys.Type("A\r");
+    EvictCaches();
+    state.ResumeTiming();
+    UpdateHandicapsCommand();
+  }
+  UseConsoleBackEnd(nullptr);
+  state.SetItemsProcessed(state.iterations() * GameCount);
+}
+
+// The update alone, the records in the caches from the run before.
+void UpdateAll(benchmark::State& state) {
+  BuildLists(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    MarkUncomputed();
     state.ResumeTiming();
     UpdateAllHandicaps(HandicapWindow);
   }
   state.SetItemsProcessed(state.iterations() * GameCount);
 }
-
-void UpdateAll(benchmark::State& state) { TimeUpdates(state, Done::Nothing); }
-void UpdateAllGrouped(benchmark::State& state) { TimeUpdates(state, Done::Grouping); }
-void UpdateAllAnswered(benchmark::State& state) { TimeUpdates(state, Done::AllButWriting); }
 
 // The straightforward way: each player in turn, each walking GameList.
 void EachPlayerInTurn(benchmark::State& state) {
@@ -116,43 +133,46 @@ void WalkGameList(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * GameCount);
 }
 
-// A bare walk: follow Next and read one byte of each game.
-void BareWalk(benchmark::State& state) {
-  BuildLists(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    int sum = 0;
-    for (GameRec* g = GameList.Next; g != &GameList; g = g->Next) sum += g->HcpStatus;
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * GameCount);
-}
+// The ratios, then each budgeted figure's median against its budget.
+class BudgetReporter : public RatioReporter {
+ public:
+  using RatioReporter::RatioReporter;
 
+  void ReportRuns(const std::vector<Run>& runs) override {
+    RatioReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
+          run.run_name.function_name == "UpdateCommandTypedAhead" && run.run_name.args == "1000")
+        CommandMs = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) *
+                    1000.0;
+  }
+
+  void Finalize() override {
+    RatioReporter::Finalize();
+    if (CommandMs >= 0)
+      std::printf("%-56s %7.2f ms of %.1f ms (%s)\n",
+                  "Update handicaps for all, 1000 players, typed ahead", CommandMs, FrameBudget,
+                  CommandMs <= FrameBudget ? "within budget" : "OVER BUDGET");
+  }
+
+ private:
+  double CommandMs = -1;
+};
 }  // namespace
 
 // Medians of several repetitions: the machine may be busy with other work.
+BENCHMARK(UpdateCommandTypedAhead)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(UpdateAll)
     ->Arg(10)
     ->Arg(1000)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
-BENCHMARK(UpdateAllGrouped)
-    ->Arg(1000)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(UpdateAllAnswered)
-    ->Arg(1000)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
 BENCHMARK(WalkGameList)
-    ->Arg(10)
-    ->Arg(1000)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BareWalk)
     ->Arg(1000)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
@@ -164,17 +184,14 @@ BENCHMARK(EachPlayerInTurn)
     ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
-  return RunWithRatios(argc, argv,
-                       {{"update all, 1000 players / one walk matching a player", "UpdateAll/1000",
-                         "WalkGameList/1000"},
-                        {"grouped beforehand, 1000 players / one walk matching a player",
-                         "UpdateAllGrouped/1000", "WalkGameList/1000"},
-                        {"after the answer, 1000 players / one walk matching a player",
-                         "UpdateAllAnswered/1000", "WalkGameList/1000"},
-                        {"update all, 10 players / one walk matching a player", "UpdateAll/10",
-                         "WalkGameList/10"},
-                        {"update all, 1000 players / a bare walk", "UpdateAll/1000",
-                         "BareWalk/1000"},
-                        {"each player in turn, 1000 players / update all",
-                         "EachPlayerInTurn/1000", "UpdateAll/1000"}});
+  benchmark::Initialize(&argc, argv);
+  BudgetReporter reporter(
+      {{"update all, 1000 players / one walk matching a player", "UpdateAll/1000",
+        "WalkGameList/1000"},
+       {"update all, 10 players / 1000 players", "UpdateAll/10", "UpdateAll/1000"},
+       {"each player in turn, 1000 players / update all", "EachPlayerInTurn/1000",
+        "UpdateAll/1000"}});
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
 }

@@ -9,7 +9,7 @@
 
 namespace {
 const char Usage[] =
-    "Usage: parvanta [--help | --version]\n"
+    "Usage: parvanta [--read-only | --help | --version]\n"
     "\n"
     "Parvanta keeps a golf club's players, courses and games and works out the\n"
     "players' handicaps, full-screen on a text terminal, from the keyboard alone.\n"
@@ -25,8 +25,10 @@ const char Usage[] =
     "Ctrl-L repaints the screen and Ctrl-C ends at once without saving.\n"
     "\n"
     "Options:\n"
-    "  -h, --help     show this text and exit\n"
-    "      --version  show the version and exit\n"
+    "  -r, --read-only  look at the data files without changing them: no lock,\n"
+    "                   nothing saved, works beside a running parvanta\n"
+    "  -h, --help       show this text and exit\n"
+    "      --version    show the version and exit\n"
     "\n"
     "Exit status: 0 after Quit; 1 not started (no usable terminal, or another\n"
     "parvanta in this directory); 2 an unknown argument; 130 Ctrl-C; 128+N the\n"
@@ -43,6 +45,10 @@ CommandLine ReadCommandLine(int argc, const char* const argv[]) {
   CommandLine line;
   for (int i = 1; i < argc; ++i) {
     std::string_view argument = argv[i];
+    if (argument == "--read-only" || argument == "-r") {
+      line.ReadOnly = true;
+      continue;
+    }
     if (argument != "--help" && argument != "-h" && argument != "--version") {
       line = CommandLine{};
       line.Start = false;

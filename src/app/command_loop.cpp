@@ -2,7 +2,10 @@
 #include "app/command_loop.h"
 
 #include <cctype>
+#include <cstdint>
+#include <new>
 
+#include "app/recovery.h"
 #include "app/save_on_quit.h"
 #include "app/state.h"
 #include "entry/add_game.h"
@@ -18,6 +21,9 @@
 #include "shell/terminal/signals.h"
 #include "store/files/datafiles.h"
 #include "store/files/file_layer.h"
+#include "store/files/read_only.h"
+#include "store/files/rewrite_image.h"
+#include "store/lists/lists.h"
 #include "windows/list_windows.h"
 #include "windows/scrolling.h"
 
@@ -27,13 +33,26 @@ struct Command {
   char Key;           // upper case; the lower-case letter acts alike
   const char* Echo;   // written, then a line end, before the handler runs
   void (*Handler)();
+  bool AddsOrDeletes;  // refused in a read-only view
 };
 
 constexpr Command Commands[] = {
-    {'P', "New player", AddPlayer},     {'C', "New course", AddCourse},
-    {'G', "New game", AddGame},         {'D', "Delete", DeleteCommand},
-    {'L', "List games", ListGamesCommand}, {'H', "Update handicaps", UpdateHandicapsCommand},
+    {'P', "New player", AddPlayer, true},
+    {'C', "New course", AddCourse, true},
+    {'G', "New game", AddGame, true},
+    {'D', "Delete", DeleteCommand, true},
+    {'L', "List games", ListGamesCommand, false},
+    // In a read-only view the handicaps are worked out for the screen only.
+    {'H', "Update handicaps", UpdateHandicapsCommand, false},
 };
+
+constexpr const char ReadOnlyRefusal[] = "Read-only view: nothing can be added or deleted";
+constexpr const char Title[] = "  Parvanta  golf records and handicaps";
+constexpr const char ReadOnlyTitle[] =
+    "  Parvanta  golf records and handicaps  (read-only view: nothing is saved)";
+// After a stop at start that a read-only view would not have met.
+constexpr const char ReadOnlyAdvice[] =
+    "parvanta: to look at these data files without changing them: parvanta --read-only";
 
 const Command* FindCommand(char key) {
   char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
@@ -47,9 +66,8 @@ bool IsQuit(char key) { return key == 'Q' || key == 'q'; }
 void AskQuit() {
   if (AskUntilAnswered("Quit (Y/N)?  ", "YN") == 'Y') QuitRequested = SaveOnQuit();
 }
-}  // namespace
 
-void CommandStep() {
+void RunCommandStep() {
   WriteText(">  ");
   for (;;) {
     char key = GetKey();
@@ -64,10 +82,57 @@ void CommandStep() {
     if (const Command* command = FindCommand(key)) {
       WriteText(command->Echo);
       NewLine();
-      command->Handler();
+      if (ReadOnlyView && command->AddsOrDeletes) ShowMessage(ReadOnlyRefusal);
+      else command->Handler();
       return;
     }
     Beep();
+  }
+}
+
+constexpr int PromptRows = 4;
+
+// What a command can have changed: the counts and the changed flags. (A
+// handicap update on a list already changed leaves both as they were.)
+struct ListsMark {
+  std::int16_t Counts[3];
+  bool Changed[3];
+  bool operator==(const ListsMark&) const = default;
+};
+ListsMark MarkLists() {
+  return {{PlayerCount, CourseCount, GameCount}, {PlayersChanged, CoursesChanged, GamesChanged}};
+}
+
+// A command that could not get the memory it needed. Each change to the
+// lists is made whole (linked, counted, flagged) before anything asks for
+// memory again, so the lists are either as before the command or changed
+// in full, and only the redrawing of the windows was cut short. The user is
+// told which; the session goes on. Nothing here asks for memory, so it
+// holds when none is left.
+void ReportNoMemory(bool changed) {
+  if (!WindowCurrent(PromptPane)) {
+    // A drawing was cut short: its window's rows are drawn again below.
+    SelectWindow(PromptPane);
+    GotoCell(1, PromptRows);
+  }
+  if (CursorColumn() > 1) NewLine();
+  ShowMessage(changed ? "Not enough memory to redraw the lists" : "Not enough memory for this command");
+  try {
+    DrawPlayerWindow(PlayerWindow);
+    DrawCourseWindow(CourseWindow);
+    DrawGameWindow(GameWindow);
+  } catch (const std::bad_alloc&) {
+    // The windows keep what they show; the next redraw mends them.
+  }
+}
+}  // namespace
+
+void CommandStep() {
+  const ListsMark before = MarkLists();
+  try {
+    RunCommandStep();
+  } catch (const std::bad_alloc&) {
+    ReportNoMemory(!(MarkLists() == before));
   }
 }
 
@@ -75,12 +140,20 @@ void LoadDataFilesOrStop() {
   // A stop signal during loading ends the program at once, as at any key.
   SetFileStopCheck([] { return PendingStopSignal() != 0; });
   StoreFailure failure;
-  bool loaded = LoadDataFiles(failure, [](std::string_view message) {
+  LoadNote note = [](std::string_view message) {
     WriteText(message);
     NewLine();
-  });
-  if (int signo = PendingStopSignal()) BreakStop(128 + signo);
-  if (!loaded) RuntimeErrorStop(failure.Code, failure.Place);
+  };
+  // A rewrite in place that a crash cut short is mended before anything is
+  // read; a read-only view holds no lock and mends nothing.
+  bool loaded = (ReadOnlyView || MendInterruptedRewrites(failure, note)) &&
+                LoadDataFiles(failure, note);
+  // From here on a stop signal is answered at the next key, and a save
+  // (at a hang-up, too) takes every call to its end.
+  SetFileStopCheck(nullptr);
+  if (int signo = PendingStopSignal()) StopForSignal(signo);
+  if (!loaded)
+    RuntimeErrorStop(failure.Code, failure.Place, failure.ViewableReadOnly ? ReadOnlyAdvice : "");
 }
 
 void StartUp() {
@@ -95,11 +168,12 @@ void StartUp() {
   WriteText("  OK");
   NewLine();
   HighIntensity();
-  WriteText("  Parvanta  golf records and handicaps");
+  WriteText(ReadOnlyView ? ReadOnlyTitle : Title);
   NewLine();
   LowIntensity();
   FillWindows();
   ShowWindowTitle(ActiveWindow);
+  StartSessionJournal();
 }
 
 void ShutDown() {

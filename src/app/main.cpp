@@ -1,5 +1,6 @@
-// Parvanta: answers the command line, or locks the data directory, starts
-// the terminal back end and runs the program.
+// Parvanta: answers the command line, or locks the data directory (unless
+// it only views the files), starts the terminal back end and runs the
+// program.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "shell/console/console.h"
 #include "shell/terminal/terminal.h"
 #include "store/files/directory_lock.h"
+#include "store/files/read_only.h"
 
 namespace {
 // Writes the answer to --help, --version or a refused argument. A failed
@@ -31,8 +33,10 @@ int main(int argc, char* argv[]) {
   CommandLine line = ReadCommandLine(argc, argv);
   if (!line.Start) return Answer(line);
 
+  // A read-only view takes no lock: it may look beside a running session.
+  ReadOnlyView = line.ReadOnly;
   std::string message;
-  if (!LockDataDirectory(message)) {
+  if (!ReadOnlyView && !LockDataDirectory(message)) {
     std::fprintf(stderr, "%s\n", message.c_str());
     return 1;
   }

@@ -7,6 +7,7 @@
 #include "shell/keyboard.h"
 #include "shell/prompts.h"
 #include "store/files/datafiles.h"
+#include "store/files/journal.h"
 
 namespace {
 bool SameLine(const SaveFailure& a, const SaveFailure& b) {
@@ -39,7 +40,11 @@ void WriteNotSaved(const SaveReport& report) {
 
 bool SaveOnQuit() {
   SaveReport report;
-  if (SaveDataFiles(report)) return true;
+  if (SaveDataFiles(report)) {
+    // Everything the journal held is in the files now.
+    RemoveJournal();
+    return true;
+  }
   WriteNotSaved(report);
   WriteMessageLine("Changes kept: mend the cause and quit again, or Ctrl-C to end without saving");
   Beep();

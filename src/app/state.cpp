@@ -1,13 +1,14 @@
 // The program's own state and the reset of every module's.
 #include "app/state.h"
 
+#include "app/save_on_stop.h"
 #include "handicap/diff_window.h"
 #include "shell/console/stop.h"
-#include "shell/console/waiting_work.h"
 #include "shell/keyboard.h"
 #include "shell/printer/printer.h"
 #include "store/files/datafiles.h"
 #include "store/files/file_layer.h"
+#include "store/files/journal.h"
 #include "store/lists/lists.h"
 #include "windows/list_windows.h"
 #include "windows/scrolling.h"
@@ -23,7 +24,9 @@ void InitState() {
   DiscardPrinterJob();
   ResetFileFaults();
   ReleaseDataFiles();
+  CloseJournal();
+  SetJournalFailureNote(nullptr);
   SetStopHook(nullptr);
-  DoWhileWaiting(nullptr);
+  SetUnsavedChangesHook(SaveOnStop);
   SetScrollKeyHook(HandleScrollKey);
 }

@@ -7,6 +7,7 @@
 #include "entry/room.h"
 #include "shell/console/console.h"
 #include "shell/keyboard.h"
+#include "store/files/journal.h"
 #include "store/lists/lists.h"
 #include "windows/list_windows.h"
 
@@ -40,8 +41,15 @@ void AddCourse() {
     auto* rec = new CourseRec;
     rec->Name = name;
     rec->Rating = rating;
-    LinkNewRecord(rec, InsertCourse, CourseCount, CoursesChanged, CourseWindow, NameText(name),
-                  "course");
+    LinkNewCourse(rec);
     return;
   }
+}
+
+bool LinkNewCourse(CourseRec* rec) {
+  if (!LinkNewRecord(rec, InsertCourse, CourseCount, CoursesChanged, CourseWindow,
+                     NameText(rec->Name), "course"))
+    return false;
+  JournalChange(CourseAddedEntry(*rec));
+  return true;
 }

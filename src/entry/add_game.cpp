@@ -12,6 +12,7 @@
 #include "shell/console/format.h"
 #include "shell/keyboard.h"
 #include "shell/prompts.h"
+#include "store/files/journal.h"
 #include "store/lists/lists.h"
 #include "windows/list_windows.h"
 
@@ -74,7 +75,7 @@ bool EnterGame(GameRec& game, CourseRec*& course) {
   return entered && ChoosePlayer(game) && ChooseCourse(game, course) && ReadScore(game);
 }
 
-void RememberLastEntry(const GameRec& game, const CourseRec& course) {
+void RememberLastEntry(const GameRec& game, const Real48& courseRating) {
   GameList.Month = game.Month;
   GameList.Day = game.Day;
   GameList.Year = game.Year;
@@ -82,7 +83,7 @@ void RememberLastEntry(const GameRec& game, const CourseRec& course) {
   PlayerList.FirstName = game.FirstName;
   PlayerList.LastName = game.LastName;
   CourseList.Name = game.CourseName;
-  CourseList.Rating = course.Rating;
+  CourseList.Rating = courseRating;
 }
 }  // namespace
 
@@ -116,12 +117,16 @@ void AddGame() {
     answer = ConfirmGame(*game);
   }
   if (answer == Answer::Cancel) return;
+  LinkNewGame(game.release(), course->Rating);
+}
+
+void LinkNewGame(GameRec* rec, const Real48& courseRating) {
   GamesChanged = true;
   RepeatAvailable = true;
   std::int16_t pos = 0;
-  GameRec* rec = game.release();
   InsertGame(rec, pos);
-  RememberLastEntry(*rec, *course);
+  RememberLastEntry(*rec, courseRating);
   ++GameCount;
   WindowAfterInsert(GameWindow, pos);
+  JournalChange(GameAddedEntry(*rec, courseRating));
 }

@@ -6,6 +6,7 @@
 #include "entry/room.h"
 #include "shell/console/console.h"
 #include "shell/keyboard.h"
+#include "store/files/journal.h"
 #include "store/lists/lists.h"
 #include "windows/list_windows.h"
 
@@ -27,7 +28,16 @@ void AddPlayer() {
     auto* rec = new PlayerRec;
     rec->FirstName = first;
     rec->LastName = last;
-    LinkNewRecord(rec, InsertPlayer, PlayerCount, PlayersChanged, PlayerWindow, shown, "player");
+    LinkNewPlayer(rec);
     return;
   }
+}
+
+bool LinkNewPlayer(PlayerRec* rec) {
+  std::string shown = PlayerFullName(rec->FirstName, rec->LastName);
+  if (!LinkNewRecord(rec, InsertPlayer, PlayerCount, PlayersChanged, PlayerWindow, shown,
+                     "player"))
+    return false;
+  JournalChange(PlayerAddedEntry(*rec));
+  return true;
 }

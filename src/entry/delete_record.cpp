@@ -9,6 +9,7 @@
 #include "shell/console/format.h"
 #include "shell/keyboard.h"
 #include "shell/prompts.h"
+#include "store/files/journal.h"
 #include "store/lists/lists.h"
 #include "store/lists/ring.h"
 #include "windows/list_windows.h"
@@ -19,6 +20,7 @@ constexpr std::size_t GameNameWidth = 20;
 // Everything in which the three deletions differ.
 template <typename Rec>
 struct DeleteTarget {
+  char ListLetter;   // 'P', 'C', 'G', as the journal names the list
   const char* Noun;  // "Player", "Course", "Game"
   Rec& List;
   std::int16_t& Count;
@@ -50,6 +52,19 @@ bool AskPosition(const std::string& noun, std::int16_t count, std::int16_t& pos)
 }
 
 template <typename Rec>
+void RemoveAt(const DeleteTarget<Rec>& target, std::int16_t pos) {
+  Rec* rec = RecordAt(target.List, pos);
+  // The list, its count, its flag and the journal change together, before
+  // the redraw asks for memory that may not be there.
+  Unlink(rec);
+  --target.Count;
+  target.Changed = true;
+  JournalChange(DeletedEntry(target.ListLetter, pos));
+  WindowAfterDelete(target.Window, pos, rec);
+  delete rec;
+}
+
+template <typename Rec>
 void DeleteFrom(const DeleteTarget<Rec>& target) {
   std::string noun = target.Noun;
   if (target.Count == 0) {
@@ -63,11 +78,7 @@ void DeleteFrom(const DeleteTarget<Rec>& target) {
     ConfirmOutcome outcome = ConfirmEntry(target.Confirmation(*rec));
     if (outcome == ConfirmOutcome::Cancel) return;
     if (outcome == ConfirmOutcome::ReEnter) continue;
-    Unlink(rec);
-    --target.Count;
-    WindowAfterDelete(target.Window, pos, rec);
-    delete rec;
-    target.Changed = true;
+    RemoveAt(target, pos);
     return;
   }
 }
@@ -85,6 +96,25 @@ std::string GameConfirmation(const GameRec& game) {
          PlayerFullName(game.FirstName, game.LastName).substr(0, GameNameWidth) + "  " +
          std::string(NameText(game.CourseName));
 }
+
+DeleteTarget<PlayerRec> PlayerTarget() {
+  return {'P', "Player", PlayerList, PlayerCount, PlayerWindow, PlayersChanged, PlayerConfirmation};
+}
+
+DeleteTarget<CourseRec> CourseTarget() {
+  return {'C', "Course", CourseList, CourseCount, CourseWindow, CoursesChanged, CourseConfirmation};
+}
+
+DeleteTarget<GameRec> GameTarget() {
+  return {'G', "Game", GameList, GameCount, GameWindow, GamesChanged, GameConfirmation};
+}
+
+template <typename Rec>
+bool RemoveIfInRange(const DeleteTarget<Rec>& target, std::int32_t pos) {
+  if (pos < 1 || pos > target.Count) return false;
+  RemoveAt(target, static_cast<std::int16_t>(pos));
+  return true;
+}
 }  // namespace
 
 void DeleteCommand() {
@@ -98,17 +128,13 @@ void DeleteCommand() {
   if (answer == 'G') DeleteGame();
 }
 
-void DeletePlayer() {
-  DeleteFrom(DeleteTarget<PlayerRec>{"Player", PlayerList, PlayerCount, PlayerWindow,
-                                     PlayersChanged, PlayerConfirmation});
-}
+void DeletePlayer() { DeleteFrom(PlayerTarget()); }
+void DeleteCourse() { DeleteFrom(CourseTarget()); }
+void DeleteGame() { DeleteFrom(GameTarget()); }
 
-void DeleteCourse() {
-  DeleteFrom(DeleteTarget<CourseRec>{"Course", CourseList, CourseCount, CourseWindow,
-                                     CoursesChanged, CourseConfirmation});
-}
-
-void DeleteGame() {
-  DeleteFrom(DeleteTarget<GameRec>{"Game", GameList, GameCount, GameWindow, GamesChanged,
-                                   GameConfirmation});
+bool DeleteRecordAt(char list, std::int32_t pos) {
+  if (list == 'P') return RemoveIfInRange(PlayerTarget(), pos);
+  if (list == 'C') return RemoveIfInRange(CourseTarget(), pos);
+  if (list == 'G') return RemoveIfInRange(GameTarget(), pos);
+  return false;
 }

@@ -10,11 +10,12 @@
 #include "windows/list_window.h"
 #include "windows/list_windows.h"
 
-// Inserted: counts the record, sets the list's changed flag and keeps its
-// window in step. A duplicate: writes "<shown> is already in the <list>
-// list", ends the line, beeps and releases the record; nothing changes.
+// Inserted: counts the record, sets the list's changed flag, keeps its
+// window in step and returns true. A duplicate: writes "<shown> is already
+// in the <list> list", ends the line, beeps and releases the record; nothing
+// changes.
 template <typename Rec>
-void LinkNewRecord(Rec* rec, void (*insert)(Rec*, bool&, std::int16_t&), std::int16_t& count,
+bool LinkNewRecord(Rec* rec, void (*insert)(Rec*, bool&, std::int16_t&), std::int16_t& count,
                    bool& changed, ListWindow<Rec>& window, std::string_view shown,
                    std::string_view listName) {
   bool inserted = false;
@@ -24,8 +25,9 @@ void LinkNewRecord(Rec* rec, void (*insert)(Rec*, bool&, std::int16_t&), std::in
     ++count;
     changed = true;
     WindowAfterInsert(window, pos);
-    return;
+    return true;
   }
   ShowMessage(std::string(shown) + " is already in the " + std::string(listName) + " list");
   delete rec;
+  return false;
 }

@@ -2,6 +2,8 @@
 // adding each later game in order with eviction of the oldest.
 #include "handicap/diff_window.h"
 
+#include <cstddef>
+
 #include "store/lists/lists.h"
 
 DiffWindow HandicapWindow;
@@ -10,6 +12,15 @@ namespace {
 void MoveEntry(DiffWindow& w, int from, int to) {
   w.Ordinal[to] = w.Ordinal[from];
   w.Diff[to] = w.Diff[from];
+}
+
+// The first ordinal a preload holds for a first uncomputed game at k + 1:
+// up to 19 games before it.
+int PreloadStart(std::int16_t k) { return k - 18 < 1 ? 1 : k - 18; }
+
+void EndPreload(DiffWindow& window, int start, std::int16_t k) {
+  window.EntryCount = static_cast<std::int16_t>(k + 2 - start);
+  window.LastOrdinal = static_cast<std::int16_t>(k + 1);
 }
 }  // namespace
 
@@ -30,7 +41,7 @@ std::int16_t ComputedPrefixLength(const PlayerRec& player) {
 
 void PreloadWindow(DiffWindow& window, const PlayerRec& player, std::int16_t k,
                    GameRec*& firstGame) {
-  int start = k - 18 < 1 ? 1 : k - 18;
+  const int start = PreloadStart(k);
   window.Sorted = false;
   int ordinal = 0, entry = 0;
   firstGame = nullptr;
@@ -44,8 +55,23 @@ void PreloadWindow(DiffWindow& window, const PlayerRec& player, std::int16_t k,
       break;
     }
   }
-  window.EntryCount = static_cast<std::int16_t>(k + 2 - start);
-  window.LastOrdinal = static_cast<std::int16_t>(k + 1);
+  EndPreload(window, start, k);
+}
+
+std::int16_t ComputedPrefixLength(PlayerGames games) {
+  for (std::size_t i = 0; i < games.size(); ++i)
+    if (games[i].HcpStatus == HcpNotComputed) return static_cast<std::int16_t>(i);
+  return -1;
+}
+
+void PreloadWindow(DiffWindow& window, PlayerGames games, std::int16_t k) {
+  const int start = PreloadStart(k);
+  window.Sorted = false;
+  int entry = 0;
+  for (int ordinal = start; ordinal <= k + 1; ++ordinal)
+    SetEntry(window, ++entry, static_cast<std::int16_t>(ordinal),
+             games[static_cast<std::size_t>(ordinal - 1)].Differential);
+  EndPreload(window, start, k);
 }
 
 void AddDifferential(DiffWindow& window, Real48 value) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "store/lists/records.h"
 
@@ -38,6 +39,25 @@ std::int16_t ComputedPrefixLength(const PlayerRec& player);
 // REQUIRES: k is what ComputedPrefixLength just gave for this player, not -1.
 void PreloadWindow(DiffWindow& window, const PlayerRec& player, std::int16_t k,
                    GameRec*& firstGame);
+
+// A game as the update of all players groups it: the record, with the two
+// fields that the window steps read copied beside it as the grouping walks
+// GameList. A player's games are then read one after another in memory,
+// rather than from records strewn over the whole list, which a cache misses.
+struct GroupedGame {
+  GameRec* Rec;
+  Real48 Differential;
+  std::uint8_t HcpStatus;
+};
+// One player's games in GameList order: a game's ordinal is its index plus
+// one.
+using PlayerGames = std::span<const GroupedGame>;
+
+// ComputedPrefixLength and PreloadWindow over games grouped beforehand:
+// the same counts and entries, without a walk of GameList. The first game
+// loaded is games[k].
+std::int16_t ComputedPrefixLength(PlayerGames games);
+void PreloadWindow(DiffWindow& window, PlayerGames games, std::int16_t k);
 
 // On an unsorted window: sorts it, and the value is not added. On a sorted
 // one: adds the value as the newest game, evicting the oldest once 20 are held.

@@ -1,6 +1,9 @@
 // The handicap rule, and one player's update through the shared window.
 #include "handicap/handicap_rule.h"
 
+#include <cmath>
+#include <cstddef>
+
 #include "store/lists/lists.h"
 #include "store/lists/real48.h"
 #include "store/lists/ring.h"
@@ -18,6 +21,16 @@ std::uint8_t StatusFor(int c) {
   return HcpTooFewGames;
 }
 
+std::int16_t RoundedHandicap(double sum, int n) {
+  constexpr double factor = Real48ToDouble(HandicapFactor);
+  double product = sum / n * factor;
+  // Differentials come from any rating the user typed, so a product beyond
+  // 16 bits is held at the limit instead of being converted out of range.
+  if (!(product < INT16_MAX + 0.5)) return INT16_MAX;
+  if (!(product > INT16_MIN - 0.5)) return INT16_MIN;
+  return static_cast<std::int16_t>(std::round(product));
+}
+
 void ApplyHandicapRule(const DiffWindow& window, GameRec& game) {
   int c = window.EntryCount;
   game.HcpStatus = StatusFor(c);
@@ -28,7 +41,6 @@ void ApplyHandicapRule(const DiffWindow& window, GameRec& game) {
     game.Handicap = RoundedHandicap(sum, n);
   }
   GamesChanged = true;
-  ++HandicapChanges;
 }
 
 void UpdatePlayerHandicaps(DiffWindow& window, const PlayerRec& player) {
@@ -42,6 +54,18 @@ void UpdatePlayerHandicaps(DiffWindow& window, const PlayerRec& player) {
     if (!GameOfPlayer(player, *later)) continue;
     AddDifferential(window, later->Differential);
     ApplyHandicapRule(window, *later);
+  }
+}
+
+void UpdatePlayerHandicaps(DiffWindow& window, PlayerGames games) {
+  std::int16_t k = ComputedPrefixLength(games);
+  if (k == -1) return;
+  PreloadWindow(window, games, k);
+  AddDifferential(window, Real48{});  // sorts the preloaded window
+  ApplyHandicapRule(window, *games[static_cast<std::size_t>(k)].Rec);
+  for (const GroupedGame& later : games.subspan(static_cast<std::size_t>(k) + 1)) {
+    AddDifferential(window, later.Differential);
+    ApplyHandicapRule(window, *later.Rec);
   }
 }
 

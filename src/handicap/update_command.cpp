@@ -4,9 +4,9 @@
 
 #include "handicap/handicap_rule.h"
 #include "shell/console/console.h"
-#include "shell/console/waiting_work.h"
 #include "shell/keyboard.h"
 #include "shell/prompts.h"
+#include "store/files/journal.h"
 #include "store/lists/lists.h"
 #include "store/lists/ring.h"
 #include "windows/list_windows.h"
@@ -18,17 +18,12 @@ void UpdateHandicapsCommand() {
   }
   PlayerChoice choice = PlayerChoice::None;
   std::int32_t number = 0;
-  // The update of all players is readied while the user reads the question
-  // and answers; an answer typed ahead finds nothing readied, and the
-  // update does it all itself.
-  DoWhileWaiting(ReadyUpdateOfAll);
-  bool answered = AskPlayerNumberAllNone(
-      "Player to update, all players, or none (number/A/N):  ", choice, number);
-  DoWhileWaiting(nullptr);
-  if (!answered) return;
+  if (!AskPlayerNumberAllNone("Player to update, all players, or none (number/A/N):  ", choice,
+                              number))
+    return;
   if (choice == PlayerChoice::Number) {
     WriteText("Wait ... ");
-    if (!UpdatePlayerByNumber(HandicapWindow, number)) {
+    if (!UpdateOnePlayer(number)) {
       NewLine();
       WriteText("Player number out of range");
       Beep();
@@ -37,8 +32,19 @@ void UpdateHandicapsCommand() {
   }
   if (choice == PlayerChoice::All) {
     WriteText("Wait ... ");
-    UpdateAllHandicaps(HandicapWindow);
+    UpdateEveryPlayer();
     NewLine();
   }
   DrawGameWindow(GameWindow);
+}
+
+bool UpdateOnePlayer(std::int32_t number) {
+  if (!UpdatePlayerByNumber(HandicapWindow, number)) return false;
+  JournalChange(PlayerUpdatedEntry(static_cast<std::int16_t>(number)));
+  return true;
+}
+
+void UpdateEveryPlayer() {
+  UpdateAllHandicaps(HandicapWindow);
+  JournalChange(AllUpdatedEntry());
 }

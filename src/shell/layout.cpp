@@ -80,6 +80,12 @@ void SelectWindow(int n) {
   SetWindow(r.X1, r.Y1, r.X2, r.Y2);
 }
 
+bool WindowCurrent(int n) {
+  if (n < 1 || n > 6) return false;
+  const Rect& r = Windows[n - 1];
+  return Screen.X1 == r.X1 && Screen.Y1 == r.Y1 && Screen.X2 == r.X2 && Screen.Y2 == r.Y2;
+}
+
 void DrawCommandBar(int column, int row) {
   WriteBarLine(column, row, BarLine1);
   WriteBarLine(column, row + 1, BarLine2);

@@ -14,6 +14,9 @@ inline constexpr int BottomPane = 6;
 
 // Makes screen window n (1 to 6) current with the cursor at its top-left.
 void SelectWindow(int n);
+// Whether screen window n is the current window (a drawing cut short leaves
+// another one current).
+bool WindowCurrent(int n);
 
 // Clears the screen and draws frame, headings, label and command bar in
 // white; leaves low intensity and the whole screen as the window.

@@ -28,6 +28,7 @@ TEST(CommandLineTest, EachArgumentListGetsItsAnswer) {
     bool Start;
     std::string Output, Error;
     int ExitCode;
+    bool ReadOnly = false;
   } cases[] = {
       {{}, true, "", "", 0},
       {{"--help"}, false, help, "", 0},
@@ -46,6 +47,12 @@ TEST(CommandLineTest, EachArgumentListGetsItsAnswer) {
       {{"-hh"}, false, "", Refusal("-hh"), 2},
       {{"--vers"}, false, "", Refusal("--vers"), 2},  // no abbreviations
       {{"--help", "-x", "-y"}, false, "", Refusal("-x"), 2},  // refused wherever it stands
+      {{"--read-only"}, true, "", "", 0, true},
+      {{"-r"}, true, "", "", 0, true},
+      {{"-r", "--help"}, false, help, "", 0, true},  // answered; nothing starts
+      {{"-r", "--bogus"}, false, "", Refusal("--bogus"), 2},
+      {{"-R"}, false, "", Refusal("-R"), 2},
+      {{"--read-only=yes"}, false, "", Refusal("--read-only=yes"), 2},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -55,6 +62,7 @@ TEST(CommandLineTest, EachArgumentListGetsItsAnswer) {
     EXPECT_EQ(line.Output, c.Output) << shown;
     EXPECT_EQ(line.Error, c.Error) << shown;
     EXPECT_EQ(line.ExitCode, c.ExitCode) << shown;
+    EXPECT_EQ(line.ReadOnly, c.ReadOnly) << shown;
   }
 }
 
@@ -72,10 +80,11 @@ TEST(CommandLineTest, UsageFitsATerminalAndNamesWhatAUserNeeds) {
     EXPECT_LE(row.size(), 79u) << row;
     for (char ch : row) EXPECT_TRUE(ch >= ' ' && ch <= '~') << row;
   }
-  for (const char* needed : {"Usage: parvanta [--help | --version]", "golf.plr", "golf.crs",
+  for (const char* needed : {"Usage: parvanta [--read-only | --help | --version]", "golf.plr",
+                             "golf.crs",
                              "golf.gam", "current", "directory", "--version", "-h, --help",
                              "Ctrl-C", "Esc", "man parvanta", "Exit status", "130", "128+N",
-                             "Runtime error N at PLACE."})
+                             "Runtime error N at PLACE.", "-r, --read-only"})
     EXPECT_NE(usage.find(needed), std::string::npos) << needed;
   for (const char* command : {"  P  ", "  C  ", "  G  ", "  D  ", "  L  ", "  H  ", "  Q  "})
     EXPECT_NE(usage.find(command), std::string::npos) << command;

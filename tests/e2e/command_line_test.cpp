@@ -51,7 +51,8 @@ bool StartsWith(const std::string& text, const std::string& start) {
 TEST_F(CommandLineTest, HelpAndVersionAnswerOnStandardOutputAndTouchNothing) {
   const std::string version = std::string("parvanta ") + PARVANTA_VERSION + "\n";
   CommandRun help = Run({"--help"}, false);
-  EXPECT_TRUE(StartsWith(help.Output, "Usage: parvanta [--help | --version]\n")) << help.Output;
+  EXPECT_TRUE(StartsWith(help.Output, "Usage: parvanta [--read-only | --help | --version]\n"))
+      << help.Output;
   EXPECT_NE(help.Output.find("man parvanta"), std::string::npos);
   struct Case {
     const char* Argument;
@@ -134,6 +135,7 @@ TEST_F(CommandLineTest, TheLockMessageIsOnStandardError) {
   close(held);
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_TRUE(StartsWith(run.Error, "parvanta: already running in this directory")) << run.Error;
+  EXPECT_NE(run.Error.find("parvanta --read-only"), std::string::npos) << run.Error;
   EXPECT_EQ(run.Output, "");  // refused before the terminal was touched
   EXPECT_TRUE(DirectoryEmpty());
 }

@@ -23,9 +23,11 @@ char32_t Typed(int code) {
 }
 
 // Keys with an answer of their own: they are tested on their own.
-// Ctrl-C breaks, Esc cancels and Ctrl-L repaints at every prompt.
+// Ctrl-C breaks, Esc cancels, Ctrl-L repaints and Ctrl-Z suspends at every
+// prompt.
 bool HasItsOwnAnswer(int code, const char* answers) {
-  return code == 3 || code == 27 || code == 12 || (code > 0 && code < 128 && std::strchr(answers, code) != nullptr);
+  return code == 3 || code == 27 || code == 12 || code == 26 ||
+         (code > 0 && code < 128 && std::strchr(answers, code) != nullptr);
 }
 
 // Extended keys and sequences the terminal description may not know.

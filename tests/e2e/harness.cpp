@@ -101,8 +101,11 @@ std::vector<char*> ChildEnvironment(const SessionOptions& options, std::vector<s
 
 [[noreturn]] void ExecProgram(const SessionOptions& options, char* const* environment) {
   if (chdir(options.WorkDir.c_str()) != 0) _exit(126);
-  char* argv[] = {const_cast<char*>(ProgramPath()), nullptr};
-  execve(argv[0], argv, environment);
+  std::vector<std::string> arguments = options.Arguments;
+  std::vector<char*> argv = {const_cast<char*>(ProgramPath())};
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  execve(argv[0], argv.data(), environment);
   _exit(127);
 }
 }  // namespace

@@ -21,6 +21,7 @@ const char* ProgramPath();
 
 struct SessionOptions {
   std::string WorkDir;  // the program's current directory (must exist)
+  std::vector<std::string> Arguments;  // after the program's name
   int Rows = 25, Columns = 80;
   // The program's whole environment; nothing else is passed on except the
   // sanitizer options of the test process.

@@ -1,6 +1,7 @@
 // Names holding control bytes, loaded from the data files, drawn as the PC
 // shows them; and the scroll keys inside tmux, which sends its own Home and
-// End whatever terminal type the program was told.
+// End whatever terminal type the program was told (vt220's description
+// calls them Find and Select).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "data_files.h"
 #include "session_fixture.h"
+#include "tmux_pane.h"
 
 namespace {
 using namespace data_files;
@@ -42,44 +44,6 @@ TEST_F(SessionTest, ControlBytesInNamesShowAsPicturesAndNeverAct) {
   EXPECT_EQ(Program.Bells, 0);
 }
 
-// A tmux server of the test's own, on its own socket, with the program in
-// its one pane.
-struct TmuxTest : SessionTest {
-  std::string Socket;
-
-  std::string Tmux(const std::string& arguments) {
-    std::string command = "tmux -S '" + Socket + "' " + arguments + " 2>&1";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      char buffer[4096];
-      for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
-      pclose(pipe);
-    }
-    return output;
-  }
-  void TearDown() override {
-    if (!Socket.empty()) Tmux("kill-server");
-    SessionTest::TearDown();
-  }
-  // Row text of the pane (1-based), as tmux shows it.
-  std::string PaneRow(int row) {
-    std::string screen = Tmux("capture-pane -p -t parvanta");
-    for (int r = 1; r < row; ++r) {
-      std::size_t at = screen.find('\n');
-      if (at == std::string::npos) return "";
-      screen.erase(0, at + 1);
-    }
-    return screen.substr(0, screen.find('\n'));
-  }
-  bool WaitForPane(int row, const std::string& start) {
-    for (int i = 0; i < 250; ++i) {
-      if (PaneRow(row).compare(0, start.size(), start) == 0) return true;
-      usleep(20000);
-    }
-    return false;
-  }
-};
-
 TEST_F(TmuxTest, ScrollKeysWorkInsideTmuxWhateverTheTerminalType) {
   if (std::system("tmux -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
   std::string players;
@@ -90,8 +54,9 @@ TEST_F(TmuxTest, ScrollKeysWorkInsideTmuxWhateverTheTerminalType) {
   }
   ASSERT_TRUE(WriteDataFile(Dir, "golf.plr", players));
   Socket = Dir + "/tmux.sock";
-  // tmux's own type, and an xterm type whose Home and End tmux does not send.
-  for (const char* term : {"tmux-256color", "xterm-256color"}) {
+  // tmux's own type, an xterm type whose Home and End tmux does not send,
+  // and vt220, which names tmux's ESC [ 1 ~ and ESC [ 4 ~ Find and Select.
+  for (const char* term : {"tmux-256color", "xterm-256color", "vt220"}) {
     SCOPED_TRACE(term);
     std::string start = "new-session -d -s parvanta -x 80 -y 25 \"cd '" + Dir +
                         "' && exec env TERM=" + term + " LANG=C.UTF-8 LC_ALL=C.UTF-8 '" +

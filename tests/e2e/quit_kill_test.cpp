@@ -131,8 +131,22 @@ TEST_F(QuitKillSession, AKillAtAnyCallOfAQuitLeavesFilesThatLoadOldOrNew) {
         break;
       }
       ++kills;
-      // A fresh start loads whatever is there.
-      ASSERT_TRUE(StartProgram()) << ScreenText(Program);
+      // A fresh start loads whatever is there. The journal of the session
+      // stays: offered while every file is old (and declined here), set
+      // aside once a file is new.
+      SessionOptions options;
+      options.WorkDir = Dir;
+      ASSERT_TRUE(StartSession(Program, options));
+      ASSERT_TRUE(WaitUntil(Program, [this] {
+        std::string screen = ScreenText(Program);
+        return screen.find(">  ") != std::string::npos ||
+               screen.find("Take them back (Y/N)?") != std::string::npos;
+      })) << ScreenText(Program);
+      WaitForQuiet(Program);
+      bool offered = ScreenText(Program).find("Take them back") != std::string::npos;
+      EXPECT_EQ(offered, replaced == 0) << ScreenText(Program);
+      if (offered) TypeText(Program, "n");
+      ASSERT_TRUE(WaitForText(Program, ">  ")) << ScreenText(Program);
       EXPECT_EQ(ScreenText(Program).find("Runtime error"), std::string::npos);
       EndSession(Program);
       if (n > 40) FAIL() << "the Quit never ends";

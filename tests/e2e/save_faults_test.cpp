@@ -107,7 +107,9 @@ TEST_F(SaveFaultsSession, AFullDiskKeepsTheSessionUntilThereIsRoom) {
   ASSERT_TRUE(FillDisk(disk + "/filler"));
 
   QuitAndExpectKept({"golf.plr, golf.crs and golf.gam not saved: No space left on device"});
-  EXPECT_EQ(Entries(disk), (std::vector<std::string>{"filler", "golf.crs", "golf.gam", "golf.plr"}));
+  // The session's journal stays until a Quit saves everything.
+  EXPECT_EQ(Entries(disk),
+            (std::vector<std::string>{"filler", "golf.crs", "golf.gam", "golf.jnl", "golf.plr"}));
   for (const char* name : {"golf.plr", "golf.crs", "golf.gam"})
     EXPECT_EQ(data_files::ReadDataFile(disk, name), "") << name;
 
@@ -128,7 +130,7 @@ TEST_F(SaveFaultsSession, AnImmutableFileIsReportedAndTheOthersAreSaved) {
   QuitAndExpectKept({"golf.gam not saved: Operation not permitted"});
   EXPECT_EQ(data_files::ReadDataFile(Dir, "golf.gam"), "");
   EXPECT_EQ(DecodePlayers(data_files::ReadDataFile(Dir, "golf.plr")).size(), 1u);
-  EXPECT_EQ(Entries(Dir), DataFiles());
+  EXPECT_EQ(Entries(Dir), (std::vector<std::string>{"golf.crs", "golf.gam", "golf.jnl", "golf.plr"}));
 
   ASSERT_TRUE(SetImmutable(games, false));
   QuitAndExpectExit();

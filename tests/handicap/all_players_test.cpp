@@ -1,5 +1,9 @@
 // Every player's update at once gives, game by game, what updating each
-// player in PlayerList order gives.
+// player in PlayerList order gives: with names that differ only in letter
+// case, duplicate players, games of no listed player, handicaps beyond 16
+// bits, windows of equal entries, a window whose handicap depends on the
+// order its lowest entries are added in, and handicaps exactly between two
+// whole numbers or at a limit.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -20,7 +24,7 @@ using GameState = std::tuple<int, int>;  // HcpStatus, Handicap
 // some games of no listed player (a deleted one), players without games, and
 // every status. Every third seed starts with Ann Lee, ann Lee and Ann Lee
 // again, which the duplicate test lets in twice.
-void BuildLists(unsigned seed) {
+void BuildMixedNames(unsigned seed) {
   InitState();
   std::mt19937 rng(seed);
   auto pick = [&](auto& pool) { return pool[rng() % std::size(pool)]; };
@@ -51,34 +55,84 @@ void BuildLists(unsigned seed) {
   }
 }
 
+// Differentials drawn to every bit a Real48 holds; some drawn from a few
+// values, so that windows hold equal entries; a few so low that the
+// handicap is held at INT16_MIN, and all of Flo's so high that hers are
+// held at INT16_MAX or just below it. Ann has about half the games.
+double DrawDifferential(std::mt19937& rng, const char* first) {
+  if (first[0] == 'F') return 34000.0 + rng() % 2000;
+  const unsigned draw = rng() % 20;
+  if (draw == 0) return -34000.0 - rng() % 2000;
+  if (draw <= 3) return static_cast<int>(rng() % 4) * 2.5;
+  return std::uniform_real_distribution<double>(-8.0, 40.0)(rng);
+}
+
+void BuildExtremeDifferentials(unsigned seed) {
+  InitState();
+  std::mt19937 rng(seed);
+  const char* firsts[] = {"Ann", "Bob", "Cy", "Dee", "Eve", "Flo"};
+  int players = 1 + static_cast<int>(rng() % 6);
+  for (int i = 0; i < players; ++i) AddTestPlayer(firsts[i], "Lee");
+  int games = static_cast<int>(rng() % 300);
+  int computedUntil = static_cast<int>(1990 + rng() % 4);
+  for (int i = 0; i < games; ++i) {
+    const char* first = rng() % 2 ? firsts[0] : firsts[rng() % std::size(firsts)];
+    int year = static_cast<int>(1990 + rng() % 6);
+    int status = year < computedUntil ? static_cast<int>(1 + rng() % 3) : 0;
+    AddTestGame(first, "Lee", "Oak", static_cast<int>(rng() % 12 + 1),
+                static_cast<int>(rng() % 28 + 1), year, 80, DrawDifferential(rng, first), status,
+                11);
+  }
+}
+
 std::vector<GameState> Snapshot() {
   std::vector<GameState> out;
   for (GameRec* g = GameList.Next; g != &GameList; g = g->Next) out.emplace_back(g->HcpStatus, g->Handicap);
   return out;
 }
 
+struct Coverage {
+  int ChangedRuns = 0, DuplicateRuns = 0, Computed = 0, HeldHigh = 0, HeldLow = 0;
+};
+
+// Updates the lists build(seed) makes both ways and compares every game.
+void CompareBothWays(void (*build)(unsigned), unsigned seed, Coverage& seen) {
+  build(seed);
+  std::vector<GameState> before = Snapshot();
+  UpdateAllHandicaps(HandicapWindow);
+  std::vector<GameState> together = Snapshot();
+  bool togetherChanged = GamesChanged;
+
+  build(seed);
+  ASSERT_EQ(Snapshot(), before);
+  for (PlayerRec* p = PlayerList.Next; p != &PlayerList; p = p->Next)
+    UpdatePlayerHandicaps(HandicapWindow, *p);
+  ASSERT_EQ(together, Snapshot());
+  ASSERT_EQ(togetherChanged, GamesChanged);
+
+  seen.ChangedRuns += together != before;
+  seen.DuplicateRuns += build == BuildMixedNames && seed % 3 == 0 && PlayerCount >= 3;
+  for (const auto& [status, handicap] : together) {
+    if (status < HcpFromFewer) continue;
+    ++seen.Computed;
+    seen.HeldHigh += handicap == INT16_MAX;
+    seen.HeldLow += handicap == INT16_MIN;
+  }
+}
+
 TEST_F(AllPlayersTest, SameAsEachPlayerInTurn) {
-  int changedRuns = 0, duplicateRuns = 0;
+  Coverage mixed, extreme;
   for (unsigned seed = 1; seed <= 300; ++seed) {
     SCOPED_TRACE(seed);
-    BuildLists(seed);
-    std::vector<GameState> before = Snapshot();
-    UpdateAllHandicaps(HandicapWindow);
-    std::vector<GameState> together = Snapshot();
-    bool togetherChanged = GamesChanged;
-
-    BuildLists(seed);
-    ASSERT_EQ(Snapshot(), before);
-    for (PlayerRec* p = PlayerList.Next; p != &PlayerList; p = p->Next)
-      UpdatePlayerHandicaps(HandicapWindow, *p);
-    ASSERT_EQ(together, Snapshot());
-    ASSERT_EQ(togetherChanged, GamesChanged);
-
-    if (together != before) ++changedRuns;
-    if (seed % 3 == 0 && PlayerCount >= 3) ++duplicateRuns;
+    ASSERT_NO_FATAL_FAILURE(CompareBothWays(BuildMixedNames, seed, mixed));
+    ASSERT_NO_FATAL_FAILURE(CompareBothWays(BuildExtremeDifferentials, seed, extreme));
   }
-  EXPECT_GT(changedRuns, 150);  // the lists do exercise the update
-  EXPECT_GT(duplicateRuns, 50);
+  // The lists do exercise the update, with duplicates and at the limits.
+  EXPECT_GT(mixed.ChangedRuns, 150);
+  EXPECT_GT(mixed.DuplicateRuns, 50);
+  EXPECT_GT(extreme.Computed, 25000);
+  EXPECT_GT(extreme.HeldHigh, 200);
+  EXPECT_GT(extreme.HeldLow, 200);
 }
 
 // Long names whose length bytes in the records say 12, 13 or 200: all of
@@ -122,86 +176,6 @@ void BuildLongNameLists(unsigned seed) {
   }
 }
 
-// The update readied (ReadyUpdateOfAll) while other players were listed,
-// as happens when the lists change after the question was put: the results
-// are those of each player in turn for the players listed at the update.
-TEST_F(AllPlayersTest, ReadiedForOtherPlayersChangesNothing) {
-  for (unsigned seed = 1; seed <= 100; ++seed) {
-    SCOPED_TRACE(seed);
-    BuildLists(seed);
-    for (PlayerRec* p = PlayerList.Next; p != &PlayerList; p = p->Next)
-      UpdatePlayerHandicaps(HandicapWindow, *p);
-    std::vector<GameState> inTurn = Snapshot();
-
-    BuildLists(seed + 1000);  // other players, more or fewer of them
-    ReadyUpdateOfAll();
-    BuildLists(seed);
-    UpdateAllHandicaps(HandicapWindow);
-    ASSERT_EQ(inTurn, Snapshot());
-  }
-}
-
-// A game deleted and another added in its place after the update was
-// readied, in the same memory: the update sees the lists as they are then.
-TEST_F(AllPlayersTest, ListChangedAfterReadyingIsMatchedAgain) {
-  auto build = [] {
-    InitState();
-    AddTestPlayer("Ann", "Lee");
-    AddTestPlayer("Bob", "Ray");
-    for (int i = 0; i < 8; ++i) {
-      AddTestGame("Ann", "Lee", "Oak", 1, 1, 1990 + i, 80, 4.0 + i);
-      AddTestGame("Bob", "Ray", "Oak", 1, 2, 1990 + i, 80, 20.0 + i);
-    }
-  };
-  // Ann's game of 1993 gives way to one of Bob's, which may take its memory
-  // (the heap reuses it at once outside AddressSanitizer).
-  auto change = [] {
-    GameRec* ann = GameList.Next;
-    while (ann->Year != 1993) ann = ann->Next;
-    Unlink(ann);
-    delete ann;
-    --GameCount;
-    AddTestGame("Bob", "Ray", "Oak", 1, 1, 1993, 80, 30.0);
-  };
-  build();
-  change();
-  for (PlayerRec* p = PlayerList.Next; p != &PlayerList; p = p->Next)
-    UpdatePlayerHandicaps(HandicapWindow, *p);
-  std::vector<GameState> inTurn = Snapshot();
-
-  build();
-  ReadyUpdateOfAll();
-  change();
-  UpdateAllHandicaps(HandicapWindow);
-  EXPECT_EQ(Snapshot(), inTurn);
-}
-
-// Readying writes nothing and leaves GamesChanged alone. One player's
-// update may come after it (the answer was a number, and the next question
-// was answered ahead): the update of all players that follows gives what
-// it gives unreadied.
-TEST_F(AllPlayersTest, ReadyingWritesNothing) {
-  int changedByFirst = 0;
-  for (unsigned seed = 1; seed <= 100; ++seed) {
-    SCOPED_TRACE(seed);
-    BuildLists(seed);
-    const std::vector<GameState> built = Snapshot();
-    ReadyUpdateOfAll();
-    ASSERT_EQ(built, Snapshot());
-    ASSERT_FALSE(GamesChanged);
-    UpdatePlayerByNumber(HandicapWindow, 1);
-    changedByFirst += Snapshot() != built;
-    UpdateAllHandicaps(HandicapWindow);
-    const std::vector<GameState> readied = Snapshot();
-
-    BuildLists(seed);
-    UpdatePlayerByNumber(HandicapWindow, 1);
-    UpdateAllHandicaps(HandicapWindow);
-    ASSERT_EQ(readied, Snapshot());
-  }
-  EXPECT_GT(changedByFirst, 20);  // the first player's update does change games
-}
-
 // Every player's games as one player's update gives them, from the same
 // lists, equal what the update of all players gives them; names read with a
 // length byte above 12 included.
@@ -243,5 +217,75 @@ TEST_F(AllPlayersTest, GamesOfNoListedPlayerAndComputedPlayersStayAlone) {
   EXPECT_FALSE(GamesChanged);
   for (GameRec* g = GameList.Next; g != &GameList; g = g->Next)
     EXPECT_EQ(GameState(g->HcpStatus, g->Handicap), GameState(g->FirstName.Ch[0] == 'A' ? 3 : 0, 9));
+}
+
+// The games after an update of all players over lists of one player, which
+// must equal those after that player's own update.
+template <typename Build>
+std::vector<GameState> UpdatedBothWays(Build build) {
+  build();
+  UpdateAllHandicaps(HandicapWindow);
+  std::vector<GameState> together = Snapshot();
+  build();
+  UpdatePlayerHandicaps(HandicapWindow, *PlayerList.Next);
+  EXPECT_EQ(together, Snapshot());
+  return together;
+}
+
+// Differentials whose sum, lowest first, gives 14 and, highest first, 15: a
+// sum of values far apart in size loses the small ones' low bits, and this
+// one lies within a bit of a half. Ann's 20th game uses these ten, the
+// lowest of its window; the games come in another order than by value.
+TEST_F(AllPlayersTest, SumsTheLowestEntriesLowestFirst) {
+  const std::vector<double> lowest = {
+      7.777390384444693e-05, 8.970675475850065e-05, 0.00016228101744242274, 0.0003418085148023664,
+      20.973364750330802,    22.972288581018802,    23.59987647194066,      24.030408796214033,
+      28.716220241505653,    30.748836255603237};
+  double ascending = 0.0, descending = 0.0;
+  for (double d : lowest) ascending += d;
+  for (auto d = lowest.rbegin(); d != lowest.rend(); ++d) descending += *d;
+  ASSERT_EQ(RoundedHandicap(ascending, 10), 14);
+  ASSERT_EQ(RoundedHandicap(descending, 10), 15);
+
+  auto build = [&] {
+    InitState();
+    AddTestPlayer("Ann", "Lee");
+    for (int i = 0; i < 20; ++i) {
+      double differential = i % 2 ? lowest[static_cast<std::size_t>(9 - i / 2)] : 40.0 + i;
+      AddTestGame("Ann", "Lee", "Oak", 6, 1, 1950 + i, 80, differential);
+    }
+  };
+  EXPECT_EQ(UpdatedBothWays(build).back(), GameState(HcpFromTwenty, 14));
+}
+
+// Two lowest differentials (of seven games: the rule averages two) whose
+// mean times the factor is exactly a half, or at a 16-bit limit's half or
+// just beyond it: a half goes away from zero, and the limits hold.
+TEST_F(AllPlayersTest, HandicapsAtHalvesAndAtTheLimits) {
+  struct Case {
+    double Lowest[2];
+    double Others;  // the other five are this and above
+    double Product;
+    int Handicap;
+  };
+  const Case cases[] = {
+      {{3.552713678800501e-14, 42.70833333337214}, 50.0, 20.5, 21},
+      {{-15.625000000014552, 3.410605131648481e-13}, 1.0, -7.5, -8},
+      {{-5.7116267271339893e-08, 68265.62500011921}, 70000.0, 32767.500000000004, INT16_MAX},
+      {{-68267.70833337307, -2.2351741790771484e-08}, 1.0, -32768.5, INT16_MIN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Handicap);
+    ASSERT_EQ((0.0 + c.Lowest[0] + c.Lowest[1]) / 2 * Real48ToDouble(HandicapFactor), c.Product);
+    auto build = [&] {
+      InitState();
+      AddTestPlayer("Ann", "Lee");
+      const double differentials[] = {c.Others,    c.Lowest[1],  c.Others + 1, c.Others + 2,
+                                      c.Lowest[0], c.Others + 3, c.Others + 4};
+      for (int i = 0; i < 7; ++i)
+        AddTestGame("Ann", "Lee", "Oak", 6, 1, 1950 + i, 80, differentials[i]);
+    };
+    EXPECT_EQ(UpdatedBothWays(build).back(), GameState(HcpFromFewer, c.Handicap));
+  }
 }
 }  // namespace

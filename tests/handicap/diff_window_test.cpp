@@ -46,6 +46,13 @@ std::vector<GameRec*> AnnsGames(const std::vector<int>& statuses) {
   return games;
 }
 
+// The games as the update of all players groups them.
+std::vector<GroupedGame> Grouped(const std::vector<GameRec*>& games) {
+  std::vector<GroupedGame> out;
+  for (GameRec* game : games) out.push_back({game, game->Differential, game->HcpStatus});
+  return out;
+}
+
 struct PreloadCase {
   const char* Name;
   std::vector<int> Statuses;
@@ -60,6 +67,7 @@ TEST_P(PreloadTest, LoadsTheGameAndUpTo19Before) {
   std::vector<GameRec*> games = AnnsGames(c.Statuses);
   PlayerRec* ann = AddTestPlayer("Ann", "Lee");
   ASSERT_EQ(ComputedPrefixLength(*ann), c.K);
+  ASSERT_EQ(ComputedPrefixLength(Grouped(games)), c.K);
   if (c.K < 0) return;
 
   DiffWindow w;
@@ -73,6 +81,18 @@ TEST_P(PreloadTest, LoadsTheGameAndUpTo19Before) {
   for (int i = 1; i <= w.EntryCount; ++i) {  // oldest first, each with its own game
     EXPECT_EQ(w.Ordinal[i], c.FirstLoaded + i - 1);
     EXPECT_EQ(At(w, i), 100.0 - w.Ordinal[i]);
+  }
+
+  // Loaded from Ann's games grouped beforehand: the same entries.
+  DiffWindow grouped;
+  grouped.Sorted = true;
+  PreloadWindow(grouped, Grouped(games), static_cast<std::int16_t>(c.K));
+  EXPECT_FALSE(grouped.Sorted);
+  EXPECT_EQ(grouped.LastOrdinal, w.LastOrdinal);
+  ASSERT_EQ(grouped.EntryCount, w.EntryCount);
+  for (int i = 1; i <= w.EntryCount; ++i) {
+    EXPECT_EQ(grouped.Ordinal[i], w.Ordinal[i]);
+    EXPECT_EQ(grouped.Diff[i].Bytes, w.Diff[i].Bytes);
   }
 
   // The first add only sorts: nothing enters, whatever the value.

@@ -4,6 +4,7 @@
 
 #include <cups/cups.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -45,6 +46,15 @@ std::string FindTool(const std::string& name) {
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return {};
+}
+
+// The scheduler lets only its SystemGroup add and change queues, and knows
+// a client on its socket by the client's user. The group of the user who
+// runs the tests (root's is root) makes that user its administrator. Empty
+// when that group has no name, which SystemGroup needs.
+std::string AdminGroup() {
+  const group* own = getgrgid(getgid());
+  return own && own->gr_name ? own->gr_name : "";
 }
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -174,6 +184,12 @@ bool CupsdInstalled(std::string& reason) {
       return false;
     }
   }
+  if (AdminGroup().empty()) {
+    reason = "group " + std::to_string(getgid()) +
+             " of the user running the tests has no name, so a private print scheduler "
+             "cannot let that user add printers";
+    return false;
+  }
   return true;
 }
 
@@ -196,7 +212,8 @@ bool StartPrivateCupsd(PrivateCupsd& cupsd, std::string& reason) {
             "ServerRoot " + d + "\nRequestRoot " + d + "/spool\nTempDir " + d +
                 "/tmp\nCacheDir " + d + "/cache\nStateDir " + d + "/state\nErrorLog " + d +
                 "/log/error_log\nAccessLog " + d + "/log/access_log\nPageLog " + d +
-                "/log/page_log\nFileDevice Yes\nSystemGroup root\n");
+                "/log/page_log\nPrintcap " + d + "/printcap\nFileDevice Yes\nSystemGroup " +
+                AdminGroup() + "\n");
   PointClientAt(cupsd);
 
   std::string daemon = FindTool("cupsd");

@@ -21,7 +21,9 @@ enum class QueueKind {
   TextToPdf,    // text through the print system's own text filter into a PDF file
 };
 
-// Whether cupsd and lpadmin can be found; otherwise why not.
+// Whether a private scheduler can run here and take queues from the user
+// running the tests (its tools are found, and that user's group has a name);
+// otherwise why not.
 bool CupsdInstalled(std::string& reason);
 
 // Starts the scheduler and waits until it answers. False with a reason.

@@ -1,12 +1,7 @@
 // The test back end.
 #include "shell/console/queued_keys.h"
 
-#include "shell/console/waiting_work.h"
-
 int QueuedKeys::ReadKey() {
-  // As a terminal does when no key has come yet; the queue stands for keys
-  // typed after the screen was shown.
-  RunWaitingWork();
   if (Keys.empty()) {
     ++ReadsPastEnd;
     return 27;

@@ -6,7 +6,7 @@
 #include "shell/console/cp437.h"
 
 namespace {
-constexpr int EscChar = 27, BreakChar = 3, RepaintChar = 12, DeleteChar = 127;
+constexpr int EscChar = 27, BreakChar = 3, RepaintChar = 12, SuspendChar = 26, DeleteChar = 127;
 constexpr int MaxSequenceLength = 32;
 constexpr int Unknown = ExtendedKey + ScanUnknown;
 
@@ -26,8 +26,10 @@ int FromKeyCode(int code) {
     case CursesDown: return ExtendedKey + ScanDown;
     case CursesPgUp: case CursesA3: return ExtendedKey + ScanPgUp;
     case CursesPgDn: case CursesC3: return ExtendedKey + ScanPgDn;
-    case CursesHome: case CursesA1: return ExtendedKey + ScanHome;
-    case CursesEnd: case CursesC1: return ExtendedKey + ScanEnd;
+    // vt220's Find and Select sit where Home and End are, and its
+    // description names tmux's ESC [ 1 ~ and ESC [ 4 ~ so.
+    case CursesHome: case CursesA1: case CursesFind: return ExtendedKey + ScanHome;
+    case CursesEnd: case CursesC1: case CursesSelect: return ExtendedKey + ScanEnd;
     case CursesLeft: return ExtendedKey + ScanLeft;
     case CursesRight: return ExtendedKey + ScanRight;
     case CursesB2: return ExtendedKey + 76;  // keypad centre
@@ -48,6 +50,7 @@ int FromCharacter(int ch, bool utf8) {
     case 0: return ExtendedKey + 3;  // the PC's Ctrl+@: 0 then 3
     case BreakChar: return BreakPressed;
     case RepaintChar: return RepaintAsked;
+    case SuspendChar: return SuspendAsked;
     case DeleteChar: return 8;  // the terminal's Backspace
     default: break;
   }

@@ -13,7 +13,8 @@ inline constexpr int CursesDown = 0402, CursesUp = 0403, CursesLeft = 0404, Curs
                      CursesDelete = 0512, CursesInsert = 0513, CursesPgDn = 0522,
                      CursesPgUp = 0523, CursesEnter = 0527, CursesA1 = 0534, CursesA3 = 0535,
                      CursesB2 = 0536, CursesC1 = 0537, CursesC3 = 0540, CursesBackTab = 0541,
-                     CursesEnd = 0550, CursesResize = 0632;
+                     CursesEnd = 0550, CursesFind = 0552, CursesSelect = 0601,
+                     CursesResize = 0632;
 
 // One read from curses: a character (a wide character, or a byte outside a
 // UTF-8 locale), a curses key code, or nothing more waiting just now.
@@ -28,6 +29,7 @@ inline constexpr int KeyPending = -1;       // part of a sequence: read on
 inline constexpr int TerminalResized = -2;  // the terminal changed its size
 inline constexpr int RepaintAsked = -3;     // Ctrl-L: paint the terminal afresh
 inline constexpr int BreakPressed = -4;     // Ctrl-C, the break key
+inline constexpr int SuspendAsked = -5;     // Ctrl-Z: stop, back to the shell
 
 // Where an escape sequence stands between reads.
 struct KeyDecoder {

@@ -1,6 +1,6 @@
 // Stops and crashes on a terminal. The stop signals (SIGINT, SIGTERM,
 // SIGHUP) only set a flag, so the blocked key read returns and the main path
-// ends the program; a crash restores the terminal's modes and dies of the
+// ends the program (saving first at a hang-up or terminate); a crash restores the terminal's modes and dies of the
 // same signal. Nothing here calls curses.
 #pragma once
 

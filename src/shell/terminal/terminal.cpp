@@ -1,9 +1,11 @@
 // The terminal back end on ncursesw. Before every key read it copies the
 // whole in-memory screen to curses (erase and one refresh, so curses sends
 // only what changed); it hands what the terminal types to the key decoder
-// (key_decoder.h), repaints the whole terminal on Ctrl-L, waits out a
-// terminal that is too small, and ends the program on the break key and the
-// stop signals. This is the only file that includes curses.
+// (key_decoder.h), repaints the whole terminal on Ctrl-L, hands the terminal
+// back to the shell on Ctrl-Z and SIGTSTP until `fg`, waits out a terminal
+// that is too small, and ends the program on the break key and the stop
+// signals (stop.h says what becomes of the changes). This is the only file
+// that includes curses.
 #include "shell/terminal/terminal.h"
 
 #include <curses.h>
@@ -19,9 +21,9 @@
 
 #include "shell/console/cp437.h"
 #include "shell/console/stop.h"
-#include "shell/console/waiting_work.h"
 #include "shell/terminal/key_decoder.h"
 #include "shell/terminal/signals.h"
+#include "shell/terminal/suspend.h"
 
 // The decoder names curses' key codes without including curses.
 static_assert(CursesDown == KEY_DOWN && CursesUp == KEY_UP && CursesLeft == KEY_LEFT &&
@@ -31,6 +33,7 @@ static_assert(CursesBackspace == KEY_BACKSPACE && CursesF0 == KEY_F0 && CursesDe
               CursesInsert == KEY_IC && CursesEnter == KEY_ENTER && CursesA1 == KEY_A1 &&
               CursesA3 == KEY_A3 && CursesB2 == KEY_B2 && CursesC1 == KEY_C1 &&
               CursesC3 == KEY_C3 && CursesBackTab == KEY_BTAB && CursesResize == KEY_RESIZE);
+static_assert(CursesFind == KEY_FIND && CursesSelect == KEY_SELECT);
 
 namespace {
 constexpr int NeededColumns = ScreenColumns;
@@ -51,7 +54,7 @@ CursesTerminal Terminal;
 bool TooSmall() { return COLS < NeededColumns || LINES < NeededRows; }
 
 void StopIfSignalled() {
-  if (int signo = PendingStopSignal()) BreakStop(128 + signo);
+  if (int signo = PendingStopSignal()) StopForSignal(signo);
 }
 
 // Low intensity is the terminal's own text, high intensity bold; no colour
@@ -101,15 +104,28 @@ void Present() {
   refresh();
 }
 
-// Nothing is buffered: wait for the terminal or a stop signal. A terminal
-// that has gone away ends the program like a hang-up, and reads that keep
-// giving nothing must not spin.
+// Ctrl-Z or SIGTSTP: the terminal as the program found it (the shell's
+// screen back, its modes), the process stopped; on `fg` curses sets the
+// terminal up again and the next present paints the whole screen afresh,
+// the dialogue and its cursor where they were.
+void SuspendToShell() {
+  endwin();
+  RestoreSavedModes();
+  StopForShell();
+  clearok(curscr, TRUE);
+}
+
+// Nothing is buffered: wait for the terminal, a stop signal or a suspend.
+// A terminal that has gone away (a hang-up, an end of input, reads that
+// keep giving nothing and must not spin) is a hang-up.
 void WaitForInput() {
-  struct pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {StopSignalFd(), POLLIN, 0}};
-  int ready = poll(waits, StopSignalFd() >= 0 ? 2 : 1, -1);  // a resize interrupts it
+  struct pollfd waits[3] = {{STDIN_FILENO, POLLIN, 0}, {SuspendSignalFd(), POLLIN, 0},
+                            {StopSignalFd(), POLLIN, 0}};
+  int ready = poll(waits, 3, -1);  // a resize interrupts it; an fd of -1 is passed over
   StopIfSignalled();
+  if (waits[1].revents & POLLIN) return;  // the key read suspends
   bool gone = ready > 0 && (waits[0].revents & (POLLHUP | POLLERR | POLLNVAL));
-  if (gone || (ready > 0 && ++Terminal.IdleReads > 100)) BreakStop(128 + SIGHUP);
+  if (gone || (ready > 0 && ++Terminal.IdleReads > 100)) HangupStop(SIGHUP);
 }
 
 // What curses has for us just now: a character, a key code, or nothing.
@@ -124,13 +140,12 @@ int CursesTerminal::ReadKey() {
   KeyDecoder decoder;
   for (;;) {
     StopIfSignalled();
+    if (TakeSuspendRequest()) SuspendToShell();
     bool inSequence = decoder.Stage != 0;
     if (!inSequence) Present();
     TerminalInput input = NextInput();
     if (input.Kind == InputKind::Nothing && !inSequence) {
-      // The screen is shown and no key has come: work that can be done
-      // while the user types goes first, then input is looked for again.
-      if (!RunWaitingWork()) WaitForInput();
+      WaitForInput();
       continue;
     }
     if (input.Kind != InputKind::Nothing) IdleReads = 0;
@@ -143,8 +158,11 @@ int CursesTerminal::ReadKey() {
       case RepaintAsked:     // or garbled by another program's message
         clearok(curscr, TRUE);
         continue;
+      case SuspendAsked:
+        SuspendToShell();
+        continue;
       case BreakPressed:
-        BreakStop(130);
+        BreakStop();
       default:
         break;
     }
@@ -249,6 +267,7 @@ ConsoleBackEnd* StartTerminal(std::string& message) {
   }
 
   InstallSignalHandlers(STDIN_FILENO);
+  InstallSuspendHandler();
   if (newterm(nullptr, stdout, stdin) == nullptr) {
     message = std::string("parvanta: unknown terminal type \"") + term +
               "\"; set TERM to your terminal's type (e.g. xterm-256color).";

@@ -17,6 +17,7 @@
 #include "store/files/held_file.h"
 #include "store/lists/lists.h"
 #include "store/files/ordered_load.h"
+#include "store/files/read_only.h"
 #include "store/files/record_codec.h"
 #include "store/lists/ring.h"
 #include "store/files/save_file.h"
@@ -32,15 +33,19 @@ HeldFile HeldPlayers{PlayersFileName, {}}, HeldCourses{CoursesFileName, {}},
 struct DataFile {
   const char* Name;
   const char* Message;  // when it is missing at start
+  const char* ViewMessage;  // when it is missing in a read-only view
   std::size_t RecordSize;
   HeldFile* Held;
 };
 
 constexpr DataFile Players{PlayersFileName, "  File GOLF.PLR does't exist -- creating GOLF.PLR",
+                           "  File GOLF.PLR doesn't exist -- empty, not created",
                            PlayerRecordSize, &HeldPlayers};
 constexpr DataFile Courses{CoursesFileName, "  File GOLF.CRS does't exist -- creating GOLF.CRS",
+                           "  File GOLF.CRS doesn't exist -- empty, not created",
                            CourseRecordSize, &HeldCourses};
 constexpr DataFile Games{GamesFileName, "  File GOLF.GAM does't exist -- creating GOLF.GAM",
+                         "  File GOLF.GAM doesn't exist -- empty, not created",
                          GameRecordSize, &HeldGames};
 
 // One block of whole records (of any of the three sizes) for reading.
@@ -62,9 +67,14 @@ bool Fail(int code, const char* operation, const DataFile& file, const char* rea
   return SetStoreFailure(*Failure, code, operation, used, reason);
 }
 
-// Creates the file if it was missing, with its message to note.
+// Creates the file if it was missing, with its message to note; a read-only
+// view creates nothing and shows an empty list.
 bool OpenForLoad(const DataFile& file, LoadNote note) {
   if (file.Held->Fd >= 0) return true;
+  if (ReadOnlyView) {
+    if (note != nullptr) note(file.ViewMessage);
+    return true;
+  }
   note(file.Message);
   return CreateMissing(*file.Held, *Failure);
 }
@@ -77,6 +87,7 @@ bool ReadRecords(const DataFile& file, LoadNote note, ListLoad<Order>& load) {
   const std::size_t size = file.RecordSize;
   if (!OpenForLoad(file, note)) return false;
   const int fd = file.Held->Fd;
+  if (fd < 0) return true;  // missing in a read-only view
   // A file with more records than a count holds changes nothing.
   struct stat info {};
   std::uint64_t expected = 0;
@@ -202,6 +213,7 @@ void ReleaseDataFiles() {
 
 bool SaveDataFiles(SaveReport& report) {
   report = SaveReport{};
+  if (ReadOnlyView) return true;  // a view saves nothing, whatever changed on the screen
   SaveIfChanged(Players, PlayersChanged, PlayersImage, report);
   SaveIfChanged(Courses, CoursesChanged, CoursesImage, report);
   SaveIfChanged(Games, GamesChanged, GamesImage, report);

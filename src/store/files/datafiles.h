@@ -11,7 +11,8 @@
 using LoadNote = void (*)(std::string_view message);
 
 // Reads the three files into the empty lists (a missing file is created
-// empty, its message passed to note). All three are opened and checked
+// empty, its message passed to note; in a read-only view it is only
+// noted, an empty list). All three are opened and checked
 // before any is created: anything but a regular file, or a failed open,
 // fails with nothing created or changed. False with failure set when a file
 // cannot be read; the files after it are not tried. Changed flags stay
@@ -38,5 +39,5 @@ struct SaveReport {
 // changed flag; one not saved keeps its old image on disk (or, rewritten in
 // place and cut short, is reported incomplete) and its flag, so a later
 // save writes it whole. Unchanged files are not touched. True when every
-// changed file was saved.
+// changed file was saved. A read-only view writes nothing and is true.
 bool SaveDataFiles(SaveReport& report);

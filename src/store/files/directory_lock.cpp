@@ -89,7 +89,10 @@ long HolderOf(int fd) {
 std::string AlreadyRunning(const std::string& where, long holder) {
   std::string message = "parvanta: already running " + where;
   if (holder != 0) message += " (process " + std::to_string(holder) + ")";
-  return message + "; only one Parvanta may use its data files at a time.";
+  // Looking needs no lock: the way to do it beside the running one.
+  return message +
+         "; only one Parvanta may use its data files at a time.\n"
+         "parvanta: to look at them meanwhile without changing them: parvanta --read-only";
 }
 
 // Locks the current directory. A directory that cannot be read (mode 333)

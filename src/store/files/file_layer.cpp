@@ -25,6 +25,11 @@ int Calls[static_cast<int>(FileOp::Count)] = {};
 int AllCalls = 0;
 FileCallHook CallHook = nullptr;
 FileStopCheck StopCheck = nullptr;
+FileChangeHook ChangeHook = nullptr;
+
+void Changed(const FileChange& change) {
+  if (ChangeHook != nullptr) ChangeHook(change);
+}
 
 bool StopRequested() { return StopCheck != nullptr && StopCheck(); }
 
@@ -82,9 +87,13 @@ void SetFileCallHook(FileCallHook hook) { CallHook = hook; }
 
 void SetFileStopCheck(FileStopCheck check) { StopCheck = check; }
 
+void SetFileChangeHook(FileChangeHook hook) { ChangeHook = hook; }
+
 int LayerOpen(const char* path, int flags, mode_t mode) {
   FileOp op = (flags & O_CREAT) ? FileOp::Create : FileOp::Open;
-  return Retried(op, [&] { return ::open(path, flags | O_CLOEXEC, mode); });
+  int fd = Retried(op, [&] { return ::open(path, flags | O_CLOEXEC, mode); });
+  if (fd >= 0 && op == FileOp::Create) Changed({.Op = op, .Fd = fd, .Path = path});
+  return fd;
 }
 
 ssize_t LayerRead(int fd, void* buffer, std::size_t size) {
@@ -121,6 +130,8 @@ bool LayerWriteAllAt(int fd, const void* buffer, std::size_t size, off_t offset,
       whole = false;
       break;
     }
+    Changed({.Op = FileOp::Write, .Fd = fd, .Bytes = bytes + done,
+             .Size = static_cast<std::size_t>(put), .Offset = offset + static_cast<off_t>(done)});
     done += static_cast<std::size_t>(put);
   }
   if (written != nullptr) *written = done;
@@ -128,7 +139,9 @@ bool LayerWriteAllAt(int fd, const void* buffer, std::size_t size, off_t offset,
 }
 
 int LayerFsync(int fd) {
-  return Retried(FileOp::Fsync, [&] { return ::fsync(fd); });
+  int result = Retried(FileOp::Fsync, [&] { return ::fsync(fd); });
+  if (result == 0) Changed({.Op = FileOp::Fsync, .Fd = fd});
+  return result;
 }
 
 int LayerClose(int fd) {
@@ -143,11 +156,15 @@ int LayerClose(int fd) {
 }
 
 int LayerRename(const char* from, const char* to) {
-  return Retried(FileOp::Rename, [&] { return std::rename(from, to); });
+  int result = Retried(FileOp::Rename, [&] { return std::rename(from, to); });
+  if (result == 0) Changed({.Op = FileOp::Rename, .Path = from, .To = to});
+  return result;
 }
 
 int LayerTruncate(int fd, off_t length) {
-  return Retried(FileOp::Truncate, [&] { return ::ftruncate(fd, length); });
+  int result = Retried(FileOp::Truncate, [&] { return ::ftruncate(fd, length); });
+  if (result == 0) Changed({.Op = FileOp::Truncate, .Fd = fd, .Offset = length});
+  return result;
 }
 
 int LayerAllocate(int fd, off_t length) {
@@ -163,6 +180,14 @@ int LayerChown(int fd, uid_t owner, gid_t group) {
 }
 
 int LayerSyncDirectory(int dirFd, int fileFd) {
-  return Retried(FileOp::SyncDirectory,
-                 [&] { return dirFd >= 0 ? ::fsync(dirFd) : ::syncfs(fileFd); });
+  int result = Retried(FileOp::SyncDirectory,
+                       [&] { return dirFd >= 0 ? ::fsync(dirFd) : ::syncfs(fileFd); });
+  if (result == 0) Changed({.Op = FileOp::SyncDirectory, .Fd = dirFd});
+  return result;
+}
+
+int LayerUnlink(const char* path) {
+  int result = Retried(FileOp::Unlink, [&] { return ::unlink(path); });
+  if (result == 0) Changed({.Op = FileOp::Unlink, .Path = path});
+  return result;
 }

@@ -23,6 +23,7 @@ enum class FileOp {
   Allocate,       // fallocate
   Attributes,     // fchmod, fchown
   SyncDirectory,  // fsync of a directory, or syncfs in its place
+  Unlink,
   Count
 };
 
@@ -50,6 +51,7 @@ int LayerChown(int fd, uid_t owner, gid_t group);
 // readable descriptor of the directory) syncfs of the file system that holds
 // fileFd.
 int LayerSyncDirectory(int dirFd, int fileFd);
+int LayerUnlink(const char* path);
 
 // Injected faults. call counts the raw system calls of op from 1 since the
 // last ResetFileFaults, retries included.
@@ -70,6 +72,23 @@ void SetFileCallHook(FileCallHook hook);
 // ResetFileFaults.
 using FileStopCheck = bool (*)();
 void SetFileStopCheck(FileStopCheck check);
+
+// What a call that succeeded changed, for a test's model of what a crash
+// would leave on disk: every create, write, truncate, sync, rename and
+// unlink, with its bytes.
+struct FileChange {
+  FileOp Op;
+  int Fd = -1;                 // the file created, written, cut or synced; for
+                               // SyncDirectory the directory, -1 for syncfs
+  const char* Path = nullptr;  // Create and Unlink: the name; Rename: the old name
+  const char* To = nullptr;    // Rename: the new name
+  const void* Bytes = nullptr;  // Write: the bytes put, at Offset
+  std::size_t Size = 0;
+  off_t Offset = 0;            // Write: where; Truncate: the new length
+};
+using FileChangeHook = void (*)(const FileChange& change);
+// Not reset by ResetFileFaults; nullptr removes it.
+void SetFileChangeHook(FileChangeHook hook);
 
 // Bytes a save hands to one write call (tests lower it so a save spans many
 // writes).

@@ -10,6 +10,7 @@
 #include "store/files/directory_lock.h"
 #include "store/files/file_layer.h"
 #include "store/files/link_target.h"
+#include "store/files/read_only.h"
 
 namespace {
 // Not a regular file: reported with the error number the system gives an
@@ -20,6 +21,16 @@ constexpr const char* NotRegular = "not a regular file";
 bool FailNotRegular(HeldFile& file, StoreFailure& failure, const struct stat& info) {
   if (S_ISDIR(info.st_mode)) return SetStoreFailure(failure, EISDIR, "open", file.Path);
   return SetStoreFailure(failure, ErrorNotRegular, "open", file.Path, NotRegular);
+}
+
+// A file refused for writing that opens for reading: a read-only view
+// would show it, and the refusal says so.
+bool ReadableAlone(const std::string& path, int error) {
+  if (error != EACCES && error != EPERM && error != EROFS) return false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
 }
 
 void OpenDirectory(HeldFile& file) {
@@ -45,13 +56,17 @@ bool OpenExisting(HeldFile& file, StoreFailure& failure) {
   }
   // O_NONBLOCK and O_NOFOLLOW: what was swapped in since the check neither
   // blocks the open nor is followed.
-  int fd = LayerOpen(file.Path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  const int access = ReadOnlyView ? O_RDONLY : O_RDWR;
+  int fd = LayerOpen(file.Path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT) {
       OpenDirectory(file);
       return true;
     }
-    return SetStoreFailure(failure, errno != 0 ? errno : EIO, "open", file.Path);
+    int error = errno != 0 ? errno : EIO;
+    SetStoreFailure(failure, error, "open", file.Path);
+    failure.ViewableReadOnly = !ReadOnlyView && ReadableAlone(file.Path, error);
+    return false;
   }
   if (::fstat(fd, &info) != 0) {
     int error = errno;
@@ -72,7 +87,13 @@ bool OpenExisting(HeldFile& file, StoreFailure& failure) {
 bool CreateMissing(HeldFile& file, StoreFailure& failure) {
   if (file.Fd >= 0) return true;
   int fd = LayerOpen(file.Path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
-  if (fd < 0) return SetStoreFailure(failure, errno != 0 ? errno : EIO, "create", file.Path);
+  if (fd < 0) {
+    int error = errno != 0 ? errno : EIO;
+    SetStoreFailure(failure, error, "create", file.Path);
+    // A directory that takes no new files: a read-only view shows it empty.
+    failure.ViewableReadOnly = error == EACCES || error == EPERM || error == EROFS;
+    return false;
+  }
   LockNewDataFile(fd);
   file.Fd = fd;
   return true;

@@ -10,6 +10,7 @@
 
 #include "store/files/directory_lock.h"
 #include "store/files/file_layer.h"
+#include "store/files/rewrite_image.h"
 #include "store/files/temp_file.h"
 
 namespace {
@@ -26,19 +27,32 @@ bool CannotReplace(int error) { return Refused(error) || error == EBUSY || error
 // The file system reserves no blocks ahead; the rewrite goes on without.
 bool AllocationUnsupported(int error) { return error == EOPNOTSUPP || error == ENOSYS; }
 
-// Truncate, write, sync through the held descriptor. The blocks are
-// reserved first, so a full disk usually refuses before a byte changes.
+// A rewrite in place that failed: the image stays for the next start only
+// when the file was touched (it is then neither old nor new).
+FileSaveResult RewriteFailed(const std::string& kept, int error, bool touched) {
+  if (!kept.empty() && !touched) DropRewriteImage(kept);
+  return {error, touched};
+}
+
+// Write, truncate, sync through the held descriptor. The blocks are
+// reserved first, so a full disk usually refuses before a byte changes, and
+// the whole new image is kept where it survives a crash (rewrite_image.h)
+// before the first byte of the file is.
 FileSaveResult RewriteInPlace(HeldFile& file, const FileImage& image) {
   const int fd = file.Fd;
   const auto length = static_cast<off_t>(image.Bytes);
   if (length > 0 && LayerAllocate(fd, length) != 0 && !AllocationUnsupported(errno))
     return {Errno(), false};
+  const std::string kept = RewriteImagePath(file.Name);
+  if (!kept.empty())
+    if (int error = KeepRewriteImage(kept, fd, image); error != 0) return {error, false};
   std::uint64_t written = 0;
-  if (!image.Write(fd, written)) return {Errno(), written > 0};
+  if (!image.Write(fd, written)) return RewriteFailed(kept, Errno(), written > 0);
   // Written over the old bytes first and cut to length after, so the old
   // blocks are reused rather than freed and taken anew.
-  if (LayerTruncate(fd, length) != 0) return {Errno(), written > 0};
-  if (LayerFsync(fd) != 0) return {Errno(), true};
+  if (LayerTruncate(fd, length) != 0) return RewriteFailed(kept, Errno(), written > 0);
+  if (LayerFsync(fd) != 0) return RewriteFailed(kept, Errno(), true);
+  if (!kept.empty()) DropRewriteImage(kept);
   return {};
 }
 
@@ -50,7 +64,7 @@ struct Replacement {
 // Leaves no temporary file behind a failed save.
 Replacement Abandon(int fd, const std::string& temp, int error, bool inPlaceInstead = false) {
   ::close(fd);
-  ::unlink(temp.c_str());
+  LayerUnlink(temp.c_str());
   return {{error, false}, inPlaceInstead};
 }
 

@@ -4,8 +4,9 @@
 // be the same file (more than one hard link, an owner or mode a new file
 // cannot take, a directory that refuses new files) the file is rewritten in
 // place through the descriptor held since loading, so every name, the owner
-// and the mode stay. A full disk or an input/output error never leads to an
-// in-place rewrite.
+// and the mode stay; the new image is kept beside the journal first, so a
+// crash in the middle is mended at the next start (rewrite_image.h). A full
+// disk or an input/output error never leads to an in-place rewrite.
 #pragma once
 
 #include <cstdint>

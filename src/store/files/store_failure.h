@@ -8,6 +8,9 @@
 struct StoreFailure {
   int Code = 0;  // 0: nothing failed
   std::string Place;
+  // The files could still be looked at: the one that failed can be read
+  // though not written, or a missing one could not be created.
+  bool ViewableReadOnly = false;
 };
 
 // Sets failure to code at "operation path (reason)"; reason defaults to the

@@ -5,15 +5,8 @@
 
 #include <cstdint>
 
-// Counts every change to the links of any list: a record linked in or
-// unlinked, a ring emptied. What is worked out from the lists' links and
-// their records' names holds while the count stays as it was then: a
-// record's names are set before it is linked in and never changed after.
-inline std::uint64_t RingChanges = 0;
-
 template <typename Rec>
 void MakeEmptyRing(Rec& sentinel) {
-  ++RingChanges;
   sentinel.Prev = &sentinel;
   sentinel.Next = &sentinel;
 }
@@ -35,7 +28,6 @@ Rec* RecordAt(Rec& sentinel, int n) {
 // Links rec in just before stop.
 template <typename Rec>
 void LinkBefore(Rec* stop, Rec* rec) {
-  ++RingChanges;
   rec->Next = stop;
   rec->Prev = stop->Prev;
   stop->Prev->Next = rec;
@@ -45,7 +37,6 @@ void LinkBefore(Rec* stop, Rec* rec) {
 // Unlinks rec; its own Next still names its former successor afterwards.
 template <typename Rec>
 void Unlink(Rec* rec) {
-  ++RingChanges;
   rec->Prev->Next = rec->Next;
   rec->Next->Prev = rec->Prev;
 }

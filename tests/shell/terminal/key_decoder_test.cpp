@@ -51,8 +51,8 @@ TEST(KeyDecoder, CursesKeyCodes) {
       {CursesF0 + 11, ExtendedKey + 133},     {CursesF0 + 12, ExtendedKey + 134},
       {CursesF0 + 13, ExtendedKey + 84},      {CursesF0 + 36, ExtendedKey + 138},
       {CursesF0 + 40, Unknown},               {CursesResize, TerminalResized},
-      {0552, Unknown},  // Find, which vt220 and rxvt send for ESC [ 1 ~
-      {0601, Unknown},  // Select, their ESC [ 4 ~
+      {CursesFind, ExtendedKey + ScanHome},  // vt220's name for tmux's ESC [ 1 ~
+      {CursesSelect, ExtendedKey + ScanEnd}, // and for its ESC [ 4 ~
       {01000, Unknown}, // a key of the terminal's own (Shift+Home and such)
   };
   for (const Case& c : cases) {
@@ -72,6 +72,7 @@ TEST(KeyDecoder, Characters) {
       {'a', true, 'a'},         {' ', true, ' '},           {13, true, 13},
       {8, true, 8},             {127, true, 8},             {9, true, 9},
       {0, true, ExtendedKey + 3}, {3, true, BreakPressed},  {12, true, RepaintAsked},
+      {26, true, SuspendAsked}, {26, false, SuspendAsked},
       {12, false, RepaintAsked}, {0xE9, true, 130},         {0x2554, true, 201},
       {0x263A, true, Unknown},  {0x4E2D, true, Unknown},    {0xE9, false, Unknown},
   };

@@ -101,12 +101,12 @@ struct SequenceCase {
 
 // Every sequence for Home, End, PgUp, PgDn and the arrows that terminals
 // commonly send. On vt220 and rxvt-unicode ESC [ 1 ~ and ESC [ 4 ~ are the
-// Find and Select keys of their descriptions, which the program does not use.
-std::vector<SequenceCase> CasesFor(const std::string& term) {
-  bool findSelect = term == "vt220" || term == "rxvt-unicode";
+// Find and Select keys of their descriptions, which stand where Home and End
+// do (tmux sends them for Home and End whatever the type).
+std::vector<SequenceCase> CasesFor(const std::string&) {
   return {
-      {"\033[1~", findSelect ? Unknown : Home}, {"\033[H", Home},  {"\033OH", Home},
-      {"\033[7~", Home},                        {"\033[4~", findSelect ? Unknown : End},
+      {"\033[1~", Home},                        {"\033[H", Home},  {"\033OH", Home},
+      {"\033[7~", Home},                        {"\033[4~", End},
       {"\033[F", End},                          {"\033OF", End},   {"\033[8~", End},
       {"\033[5~", PgUp},                        {"\033[6~", PgDn}, {"\033[A", Up},
       {"\033OA", Up},                           {"\033[B", Down},  {"\033OB", Down},

@@ -227,7 +227,10 @@ TEST_F(DataFilesTest, OpenFailuresOtherThanMissingStopAndCreateNothing) {
   InjectFault(FileOp::Open, 1, EACCES);
   child = RunInChild([] { LoadDataFilesOrStop(); });
   EXPECT_EQ(child.ExitCode, EACCES);
-  EXPECT_EQ(child.Output, "Runtime error 13 at open golf.plr (Permission denied).\n");
+  // The file can still be read: the report names the way to look at it.
+  EXPECT_EQ(child.Output,
+            "Runtime error 13 at open golf.plr (Permission denied).\n"
+            "parvanta: to look at these data files without changing them: parvanta --read-only\n");
   EXPECT_EQ(DirEntries(), std::vector<std::string>{"golf.plr"});
   EXPECT_EQ(ReadBytes("golf.plr"), PlayerImage("A", "One"));
 }

@@ -91,10 +91,11 @@ TEST_F(DirectoryLockTest, DirectoriesThatReachTheSameFilesThroughLinksAreOneSet)
   }
   ASSERT_TRUE(Await(ready[0]));
   const std::string holder = " (process " + std::to_string(first) + ")";
-  EXPECT_EQ(TryLockInChild("linked"), "no: parvanta: already running on golf.plr" + holder +
-                                          "; only one Parvanta may use its data files at a time.");
-  EXPECT_EQ(TryLockInChild("hard"), "no: parvanta: already running on golf.gam" + holder +
-                                        "; only one Parvanta may use its data files at a time.");
+  const std::string rest =
+      "; only one Parvanta may use its data files at a time.\n"
+      "parvanta: to look at them meanwhile without changing them: parvanta --read-only";
+  EXPECT_EQ(TryLockInChild("linked"), "no: parvanta: already running on golf.plr" + holder + rest);
+  EXPECT_EQ(TryLockInChild("hard"), "no: parvanta: already running on golf.gam" + holder + rest);
   ASSERT_EQ(write(go[1], "g", 1), 1);
   ASSERT_TRUE(Await(ready[0]));
   // The saved file is a new one, and it is locked as the old one was.
