@@ -9,7 +9,10 @@
 
 namespace {
 const char Usage[] =
-    "Usage: parvanta [--read-only | --help | --version]\n"
+    "Usage: parvanta [-r] [-C DIR] [--]\n"
+    "       parvanta [-C DIR] export players|courses|games|handicaps [--text]\n"
+    "       parvanta [-C DIR] import players|courses|games FILE\n"
+    "       parvanta --help | --version\n"
     "\n"
     "Parvanta keeps a golf club's players, courses and games and works out the\n"
     "players' handicaps, full-screen on a text terminal, from the keyboard alone.\n"
@@ -24,17 +27,78 @@ const char Usage[] =
     "At any prompt the cursor keys scroll the lists, Esc abandons the question,\n"
     "Ctrl-L repaints the screen and Ctrl-C ends at once without saving.\n"
     "\n"
-    "Options:\n"
-    "  -r, --read-only  look at the data files without changing them: no lock,\n"
-    "                   nothing saved, works beside a running parvanta\n"
-    "  -h, --help       show this text and exit\n"
-    "      --version    show the version and exit\n"
+    "Export and import, as CSV in UTF-8 with a header row (see the manual):\n"
+    "  export KIND     write the players, courses, games or handicaps (a line a\n"
+    "                  player: the latest handicap) on standard output, from the\n"
+    "                  files as last saved; --text: the handicaps as plain text\n"
+    "  import KIND FILE  add the players, courses or games of FILE (- for\n"
+    "                  standard input) as the dialogues add them; one line they\n"
+    "                  would refuse and nothing is added\n"
     "\n"
-    "Exit status: 0 after Quit; 1 not started (no usable terminal, or another\n"
-    "parvanta in this directory); 2 an unknown argument; 130 Ctrl-C; 128+N the\n"
+    "Options:\n"
+    "  -r, --read-only        look at the data files without changing them: no\n"
+    "                         lock, nothing saved, works beside a running parvanta\n"
+    "  -C, --directory DIR    work in DIR instead of the current directory\n"
+    "      --text             export handicaps as plain text, ready for lp\n"
+    "      --                 end the options\n"
+    "  -h, --help             show this text and exit\n"
+    "      --version          show the version and exit\n"
+    "\n"
+    "Exit status: 0 after Quit, an export or an import; 1 not started (no usable\n"
+    "terminal, another parvanta in this directory, DIR missing) or an export or\n"
+    "import refused; 2 arguments parvanta does not take; 130 Ctrl-C; 128+N the\n"
     "signal N; otherwise the N of a \"Runtime error N at PLACE.\" report.\n"
     "\n"
     "The manual: man parvanta (docs/parvanta.1 in the source).\n";
+
+constexpr const char* TryHelp = "Try 'parvanta --help' for more information.\n";
+
+CommandLine Refused(const std::string& what) {
+  CommandLine line;
+  line.Mode = RunMode::Answer;
+  line.Error = "parvanta: " + what + "\n" + TryHelp;
+  line.ExitCode = UsageExitCode;
+  return line;
+}
+
+CommandLine Unknown(std::string_view argument) {
+  return Refused("unknown argument '" + std::string(argument) + "'");
+}
+
+bool IsOption(std::string_view argument) { return argument.size() > 1 && argument[0] == '-'; }
+
+// The operands after the options: nothing, or an export or an import.
+CommandLine ReadMode(CommandLine line, const std::vector<std::string_view>& operands) {
+  if (operands.empty()) {
+    if (line.Text) return Refused("--text is for 'export handicaps'");
+    return line;
+  }
+  const std::string_view mode = operands[0];
+  const bool exporting = mode == "export";
+  if (!exporting && mode != "import") return Unknown(mode);
+  const char* kinds = exporting ? "players, courses, games or handicaps" : "players, courses or games";
+  if (operands.size() < 2) return Refused(std::string(mode) + " needs what to " +
+                                          std::string(mode) + ": " + kinds);
+  if (!KindFromWord(operands[1], line.Kind) || (!exporting && line.Kind == ExchangeKind::Handicaps))
+    return Refused("cannot " + std::string(mode) + " '" + std::string(operands[1]) + "': " +
+                   kinds);
+  if (exporting) {
+    if (operands.size() > 2) return Unknown(operands[2]);
+    if (line.Text && line.Kind != ExchangeKind::Handicaps)
+      return Refused("--text is for 'export handicaps'");
+    line.Mode = RunMode::Export;
+    return line;
+  }
+  if (line.Text) return Refused("--text is for 'export handicaps'");
+  if (line.ReadOnly) return Refused("--read-only only looks; it cannot import");
+  if (operands.size() < 3)
+    return Refused("import " + std::string(operands[1]) +
+                   " needs the FILE to read ('-' for standard input)");
+  if (operands.size() > 3) return Unknown(operands[3]);
+  line.File = operands[2];
+  line.Mode = RunMode::Import;
+  return line;
+}
 }  // namespace
 
 std::string VersionLine() { return std::string("parvanta ") + PARVANTA_VERSION + "\n"; }
@@ -43,24 +107,35 @@ const char* UsageText() { return Usage; }
 
 CommandLine ReadCommandLine(int argc, const char* const argv[]) {
   CommandLine line;
+  std::string_view answer;  // the first of --help, -h and --version
+  std::vector<std::string_view> operands;
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
-    std::string_view argument = argv[i];
-    if (argument == "--read-only" || argument == "-r") {
+    const std::string_view argument = argv[i];
+    if (optionsEnded || !IsOption(argument)) {
+      operands.push_back(argument);
+    } else if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument == "--help" || argument == "-h" || argument == "--version") {
+      if (answer.empty()) answer = argument;
+    } else if (argument == "-r" || argument == "--read-only") {
       line.ReadOnly = true;
-      continue;
-    }
-    if (argument != "--help" && argument != "-h" && argument != "--version") {
-      line = CommandLine{};
-      line.Start = false;
-      line.Error = "parvanta: unknown argument '" + std::string(argument) +
-                   "'\nTry 'parvanta --help' for more information.\n";
-      line.ExitCode = UsageExitCode;
-      return line;
-    }
-    if (line.Start) {
-      line.Start = false;
-      line.Output = argument == "--version" ? VersionLine() : UsageText();
+    } else if (argument == "--text") {
+      line.Text = true;
+    } else if (argument == "-C" || argument == "--directory") {
+      if (i + 1 == argc) return Refused("option '" + std::string(argument) + "' needs a directory");
+      line.Directories.emplace_back(argv[++i]);
+    } else if (argument.substr(0, 12) == "--directory=") {
+      line.Directories.emplace_back(argument.substr(12));
+    } else {
+      return Unknown(argument);
     }
   }
-  return line;
+  if (!answer.empty()) {
+    CommandLine answered;
+    answered.Mode = RunMode::Answer;
+    answered.Output = answer == "--version" ? VersionLine() : UsageText();
+    return answered;
+  }
+  return ReadMode(std::move(line), operands);
 }

@@ -1,6 +1,9 @@
-// Parvanta: answers the command line, or locks the data directory (unless
-// it only views the files), starts the terminal back end and runs the
-// program.
+// Parvanta: answers the command line, or runs one of its modes: the
+// full-screen program (after locking the data directory, unless it only
+// views the files, and starting the terminal back end), an export or an
+// import.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +11,8 @@
 
 #include "app/command_line.h"
 #include "app/command_loop.h"
+#include "app/state.h"
+#include "exchange/exchange_run.h"
 #include "shell/console/console.h"
 #include "shell/terminal/terminal.h"
 #include "store/files/directory_lock.h"
@@ -25,17 +30,22 @@ int Answer(const CommandLine& line) {
   }
   return line.ExitCode;
 }
-}  // namespace
 
-int main(int argc, char* argv[]) {
-  // Before the lock and the terminal: --help and --version need neither,
-  // and an argument the program does not take must change nothing.
-  CommandLine line = ReadCommandLine(argc, argv);
-  if (!line.Start) return Answer(line);
+// -C: each directory in turn, as make -C does. A missing one is an error,
+// never created.
+bool EnterDirectories(const CommandLine& line) {
+  for (const std::string& directory : line.Directories)
+    if (::chdir(directory.c_str()) != 0) {
+      std::fprintf(stderr, "parvanta: cannot work in '%s': %s\n", directory.c_str(),
+                   std::strerror(errno));
+      return false;
+    }
+  return true;
+}
 
-  // A read-only view takes no lock: it may look beside a running session.
-  ReadOnlyView = line.ReadOnly;
+int RunSession() {
   std::string message;
+  // A read-only view takes no lock: it may look beside a running session.
   if (!ReadOnlyView && !LockDataDirectory(message)) {
     std::fprintf(stderr, "%s\n", message.c_str());
     return 1;
@@ -49,4 +59,25 @@ int main(int argc, char* argv[]) {
   int code = RunProgram();
   terminal->Shutdown();
   return code;
+}
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  // Before the directory, the lock and the terminal: --help and --version
+  // need none of them, and arguments the program does not take change
+  // nothing.
+  CommandLine line = ReadCommandLine(argc, argv);
+  if (line.Mode == RunMode::Answer) return Answer(line);
+  if (!EnterDirectories(line)) return 1;
+  ReadOnlyView = line.ReadOnly;
+  switch (line.Mode) {
+    case RunMode::Export:
+      InitState();
+      return RunExport(line.Kind, line.Text);
+    case RunMode::Import:
+      InitState();
+      return RunImport(line.Kind, line.File);
+    default:
+      return RunSession();
+  }
 }

@@ -99,9 +99,10 @@ bool NotTakenBack(const std::string& path, const std::string& why) {
 
 // A journal whose changes did not all fit the lists: it is kept aside whole
 // and this run's journal starts with the changes taken.
-bool RestartWith(const std::string& path, const std::vector<JournalEntryRec>& taken) {
-  WriteMessageLine("Only " + Counted(static_cast<int>(taken.size()), "change", "changes") +
-                   " of the journal fitted the lists and were taken back");
+bool RestartWith(const std::string& path, const std::vector<JournalEntryRec>& taken,
+                 std::size_t held) {
+  WriteMessageLine("Took back only " + std::to_string(taken.size()) + " of the journal's " +
+                   std::to_string(held) + " changes: the rest do not fit the lists");
   if (!SetAside(path)) return false;
   int error = 0;
   if (!StartJournal(error)) return false;
@@ -109,16 +110,19 @@ bool RestartWith(const std::string& path, const std::vector<JournalEntryRec>& ta
   return true;
 }
 
-enum class Found { Continued, SetAside, Stuck };
+// Continued: taken back, and this run's journal. Gone: set aside or, holding
+// nothing, removed; its name is free. Stuck: it is still there and no
+// journal can be kept this run.
+enum class Found { Continued, Gone, Stuck };
 
 // The journal found at path: offered, taken back and continued, or set
-// aside. Stuck: it is still there and no journal can be kept this run.
+// aside.
 Found OfferJournal(const std::string& path) {
   JournalBytes bytes;
   int error = 0;
   if (!ReadJournalFile(path, bytes, error))
     return NotTakenBack(path, std::string("cannot be read (") + std::strerror(error) + ")")
-               ? Found::SetAside
+               ? Found::Gone
                : Found::Stuck;
   JournalContents contents;
   JournalRead read = ParseJournal(bytes.data(), bytes.size(), contents);
@@ -126,27 +130,27 @@ Found OfferJournal(const std::string& path) {
   // header goes with it), which no prompt confirmed: nothing to offer.
   if (read == JournalRead::Damaged && bytes.size() <= JournalHeaderBytes + JournalLongestEntry) {
     ::unlink(path.c_str());
-    return Found::SetAside;
+    return Found::Gone;
   }
   if (read == JournalRead::Damaged)
-    return NotTakenBack(path, "is damaged") ? Found::SetAside : Found::Stuck;
+    return NotTakenBack(path, "is damaged") ? Found::Gone : Found::Stuck;
   if (contents.Entries.empty()) {
     ::unlink(path.c_str());
-    return Found::SetAside;
+    return Found::Gone;
   }
   JournalHeaderRec now;
   if (!TieDataFiles(now, error))
     return NotTakenBack(path, std::string("cannot be checked (") + std::strerror(error) + ")")
-               ? Found::SetAside
+               ? Found::Gone
                : Found::Stuck;
   if (!(now == contents.Header))
-    return NotTakenBack(path, "does not match the data files") ? Found::SetAside : Found::Stuck;
+    return NotTakenBack(path, "does not match the data files") ? Found::Gone : Found::Stuck;
   TellWhatItHolds(contents, read == JournalRead::TornTail);
-  if (!AnswerYes("Take them back (Y/N)?  ")) return SetAside(path) ? Found::SetAside : Found::Stuck;
+  if (!AnswerYes("Take them back (Y/N)?  ")) return SetAside(path) ? Found::Gone : Found::Stuck;
   std::size_t taken = ReplayJournal(contents.Entries);
   if (taken < contents.Entries.size()) {
     std::vector<JournalEntryRec> done(contents.Entries.begin(), contents.Entries.begin() + taken);
-    return RestartWith(path, done) ? Found::Continued : Found::Stuck;
+    return RestartWith(path, done, contents.Entries.size()) ? Found::Continued : Found::Stuck;
   }
   if (!ContinueJournal(path, contents.WholeBytes, error)) {
     WriteMessageLine(std::string("No journal kept (") + std::strerror(error) +
@@ -167,7 +171,7 @@ void StartSessionJournal() {
   if (ReadOnlyView) return;
   SetJournalFailureNote(NoteJournalFailure);
   std::string found = FindJournal();
-  if (!found.empty() && OfferJournal(found) != Found::SetAside) return;
+  if (!found.empty() && OfferJournal(found) != Found::Gone) return;
   int error = 0;
   if (!StartJournal(error)) {
     WriteMessageLine(std::string("No journal kept (") + std::strerror(error) +

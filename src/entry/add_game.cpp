@@ -87,6 +87,12 @@ void RememberLastEntry(const GameRec& game, const Real48& courseRating) {
 }
 }  // namespace
 
+Real48 GameDifferential(std::int16_t score, Real48 rating) {
+  // Any score minus any rating fits: the rating's magnitude is within
+  // Real48's range, and a 16-bit score is far below its last place there.
+  return DoubleToReal48(score - Real48ToDouble(rating));
+}
+
 void AddGame() {
   if (!RoomForOneMore(GameCount, sizeof(GameRec), "Unable to add game -- insufficienct memory"))
     return;
@@ -111,9 +117,7 @@ void AddGame() {
   Answer answer = Answer::ReEnter;
   while (answer == Answer::ReEnter) {
     if (!EnterGame(*game, course)) return;
-    // Any score minus any rating fits: the rating's magnitude is within
-    // Real48's range, and a 16-bit score is far below its last place there.
-    game->Differential = DoubleToReal48(game->Score - Real48ToDouble(course->Rating));
+    game->Differential = GameDifferential(game->Score, course->Rating);
     answer = ConfirmGame(*game);
   }
   if (answer == Answer::Cancel) return;

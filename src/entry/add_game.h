@@ -2,6 +2,8 @@
 // session journal takes too.
 #pragma once
 
+#include <cstdint>
+
 #include "store/lists/real48.h"
 #include "store/lists/records.h"
 
@@ -10,3 +12,7 @@ void AddGame();
 // Links the new game in, keeps it and its course's rating as the values a
 // later entry may repeat, and journals it.
 void LinkNewGame(GameRec* rec, const Real48& courseRating);
+
+// A game's differential: the score minus the course's rating, as a Real48
+// (not rounded to tenths). Any 16-bit score minus any rating fits.
+Real48 GameDifferential(std::int16_t score, Real48 rating);

@@ -2,19 +2,12 @@
 // is acceptable. 0 (or the repeat mark) takes the last game entry's part.
 #include "entry/enter_date.h"
 
+#include "entry/date_rules.h"
 #include "shell/console/console.h"
 #include "shell/keyboard.h"
 #include "store/lists/lists.h"
 
 namespace {
-int MonthLength(int month) {
-  switch (month) {
-    case 4: case 6: case 9: case 11: return 30;
-    case 2: return 29;  // in every year: the year plays no part
-    default: return 31;
-  }
-}
-
 // Writes prompt and reads a number into part until the text is valid; 0
 // takes last. False on Esc.
 bool ReadDatePart(const char* prompt, std::int16_t last, std::int16_t& part) {
@@ -34,7 +27,7 @@ bool EnterDate(DateRec& date) {
   NewLine();
   for (;;) {
     if (!ReadDatePart("Month:  ", GameList.Month, date.Month)) return false;
-    if (date.Month >= 1 && date.Month <= 12) break;
+    if (MonthInRange(date.Month)) break;
     Beep();
   }
   for (;;) {
@@ -44,6 +37,6 @@ bool EnterDate(DateRec& date) {
     Beep();
   }
   if (!ReadDatePart("Year:  ", GameList.Year, date.Year)) return false;
-  if (date.Year >= 0 && date.Year <= 99) date.Year = static_cast<std::int16_t>(date.Year + 1900);
+  date.Year = YearAsEntered(date.Year);
   return true;
 }

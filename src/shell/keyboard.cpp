@@ -103,16 +103,22 @@ void ParseNumber(std::string_view text, std::int32_t& value, bool& valid) {
   valid = true;
 }
 
+bool ParseNumber16(std::string_view text, std::int16_t& value) {
+  std::int32_t number = 0;
+  bool isNumber = false;
+  ParseNumber(text, number, isNumber);
+  if (!isNumber || number < INT16_MIN || number > INT16_MAX) return false;
+  value = static_cast<std::int16_t>(number);
+  return true;
+}
+
 bool ReadNumber(std::int16_t& value, bool& valid) {
   Name12 line;
   if (!EditLine(line)) return false;
-  std::int32_t number = 0;
-  bool isNumber = false;
-  ParseNumber(NameText(line), number, isNumber);
-  // A number beyond 16 bits, such as 70000, counts as not valid.
-  if (isNumber && (number < INT16_MIN || number > INT16_MAX)) isNumber = false;
+  std::int16_t number = 0;
+  bool isNumber = ParseNumber16(NameText(line), number);
   bool repeat = NameText(line) == RepeatMark && RepeatAvailable;
-  value = isNumber ? static_cast<std::int16_t>(number) : 0;
+  value = isNumber ? number : 0;
   valid = isNumber || repeat;
   if (!valid) Beep();
   return true;

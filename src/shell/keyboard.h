@@ -36,6 +36,9 @@ bool EditLine(Name12& text);
 
 // Decimal or "$" hexadecimal with an optional sign, within 32 signed bits.
 void ParseNumber(std::string_view text, std::int32_t& value, bool& valid);
+// The numbers a number prompt takes: ParseNumber's within 16 signed bits
+// (70000 is not one). False, value untouched, for any other text.
+bool ParseNumber16(std::string_view text, std::int16_t& value);
 
 // Reads a number with EditLine. False on Esc (value and valid untouched).
 // Otherwise valid tells whether the text was a number that fits 16 bits, or

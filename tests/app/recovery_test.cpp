@@ -4,6 +4,8 @@
 // next start; Yes gives back the very lists, flags and windows, No sets the
 // journal aside, and one that does not match or cannot be read is set aside
 // unasked.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -188,6 +190,34 @@ TEST_F(RecoveryTest, AJournalThatDoesNotMatchOrCannotBeReadIsSetAsideUnasked) {
   }
 }
 
+TEST_F(RecoveryTest, ChangesThatDoNotFitTheListsStopTheReplayAndAreKeptAside) {
+  // A journal that matches the files but whose second change names a game
+  // that is not there.
+  JournalHeaderRec header;
+  int error = 0;
+  ASSERT_TRUE(TieDataFiles(header, error));
+  PlayerRec player;
+  player.FirstName = MakeName("Ann");
+  player.LastName = MakeName("Lee");
+  JournalBytes journal;
+  AppendJournalHeader(header, journal);
+  AppendJournalEntry(PlayerAddedEntry(player), journal);
+  AppendJournalEntry(DeletedEntry('G', 1), journal);
+  AppendJournalEntry(AllUpdatedEntry(), journal);
+  WriteBytes("golf.jnl", journal);
+  Run("y");
+  EXPECT_TRUE(PromptShows("Took back only 1 of the journal's 3 changes: the rest do not fit the lists"));
+  EXPECT_TRUE(PromptShows("Set aside as golf.jnl.1"));
+  EXPECT_EQ(PlayerCount, 2);
+  EXPECT_EQ(ReadBytes("golf.jnl.1"), journal);
+  // This run's journal holds what was taken, and goes on from there.
+  JournalBytes taken;
+  AppendJournalHeader(header, taken);
+  AppendJournalEntry(PlayerAddedEntry(player), taken);
+  EXPECT_EQ(ReadBytes("golf.jnl"), taken);
+  EXPECT_TRUE(JournalKept());
+}
+
 TEST_F(RecoveryTest, AJournalWithoutChangesIsRemovedUnasked) {
   Run("\x1b");
   Abandon();
@@ -247,6 +277,7 @@ TEST_F(RecoveryTest, AQuitAfterAFailedAppendRemovesWhatTheJournalHeld) {
 }
 
 TEST_F(RecoveryTest, NoJournalIsSaidOnceAtTheStart) {
+  if (geteuid() != 0) GTEST_SKIP() << "switching users needs root";
   // The directory takes no new file from nobody, and there is no state
   // folder to turn to; the data files themselves are nobody's.
   unsetenv("HOME");

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "command_run.h"
+#include "data_files.h"
 #include "harness.h"
 
 namespace {
@@ -51,8 +52,7 @@ bool StartsWith(const std::string& text, const std::string& start) {
 TEST_F(CommandLineTest, HelpAndVersionAnswerOnStandardOutputAndTouchNothing) {
   const std::string version = std::string("parvanta ") + PARVANTA_VERSION + "\n";
   CommandRun help = Run({"--help"}, false);
-  EXPECT_TRUE(StartsWith(help.Output, "Usage: parvanta [--read-only | --help | --version]\n"))
-      << help.Output;
+  EXPECT_TRUE(StartsWith(help.Output, "Usage: parvanta [-r] [-C DIR] [--]\n")) << help.Output;
   EXPECT_NE(help.Output.find("man parvanta"), std::string::npos);
   struct Case {
     const char* Argument;
@@ -135,7 +135,6 @@ TEST_F(CommandLineTest, TheLockMessageIsOnStandardError) {
   close(held);
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_TRUE(StartsWith(run.Error, "parvanta: already running in this directory")) << run.Error;
-  EXPECT_NE(run.Error.find("parvanta --read-only"), std::string::npos) << run.Error;
   EXPECT_EQ(run.Output, "");  // refused before the terminal was touched
   EXPECT_TRUE(DirectoryEmpty());
 }
@@ -148,4 +147,62 @@ TEST_F(CommandLineTest, TheRuntimeErrorReportIsOnStandardErrorAfterTheScreen) {
   EXPECT_EQ(run.Error.find('\n'), run.Error.size() - 1) << run.Error;  // one line
   EXPECT_NE(run.Output, "");  // the screen was up before the load failed
   EXPECT_EQ(run.Output.find("Runtime error"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, DashCWorksInItsDirectoryAndNeverCreatesOne) {
+  ASSERT_EQ(mkdir((Dir + "/club").c_str(), 0755), 0);
+  ASSERT_TRUE(data_files::WriteDataFile(Dir, "plain", "x"));
+  struct Case {
+    std::vector<std::string> Arguments;
+    std::string Error;
+  } refused[] = {
+      {{"-C", "missing"}, "parvanta: cannot work in 'missing': No such file or directory\n"},
+      {{"-C", "missing", "export", "players"},
+       "parvanta: cannot work in 'missing': No such file or directory\n"},
+      {{"--directory=plain", "import", "players", "-"},
+       "parvanta: cannot work in 'plain': Not a directory\n"},
+      {{"-C", "club", "-C", "missing", "export", "games"},  // each -C within the one before
+       "parvanta: cannot work in 'missing': No such file or directory\n"},
+  };
+  for (const Case& c : refused) {
+    CommandRun run = Run(c.Arguments, false);
+    EXPECT_EQ(run.ExitCode, 1) << c.Arguments[1];
+    EXPECT_EQ(run.Error, c.Error);
+    EXPECT_EQ(run.Output, "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(Dir + "/missing"));
+  EXPECT_FALSE(std::filesystem::exists(Dir + "/club/missing"));
+  EXPECT_TRUE(std::filesystem::is_empty(Dir + "/club"));
+
+  // The files, the lock and a FILE named relative to it are all DIR's.
+  ASSERT_TRUE(data_files::WriteDataFile(Dir + "/club", "golf.plr", data_files::PlayerBytes("Ann", "Lee")));
+  ASSERT_TRUE(data_files::WriteDataFile(Dir + "/club", "new.csv", "first_name,last_name\nBo,Ek\n"));
+  CommandRun import = Run({"-C", "club", "import", "players", "new.csv"}, false);
+  EXPECT_EQ(import.ExitCode, 0) << import.Error;
+  CommandRun exported = Run({"--directory", "club", "export", "players"}, false);
+  EXPECT_EQ(exported.Output, "first_name,last_name\r\nBo,Ek\r\nAnn,Lee\r\n");
+  EXPECT_FALSE(std::filesystem::exists(Dir + "/golf.plr"));
+  int held = open((Dir + "/club").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  CommandRun session = Run({"-C", "club"}, true);
+  close(held);
+  EXPECT_EQ(session.ExitCode, 1);
+  EXPECT_TRUE(StartsWith(session.Error, "parvanta: already running in this directory"))
+      << session.Error;
+}
+
+TEST_F(CommandLineTest, DoubleDashEndsTheOptions) {
+  // The session starts (and is refused only for want of a terminal).
+  CommandRun session = Run({"--"}, false);
+  EXPECT_EQ(session.ExitCode, 1);
+  EXPECT_TRUE(StartsWith(session.Error, "parvanta: standard input and output must be a terminal"))
+      << session.Error;
+  CommandRun option = Run({"--", "-r"}, false);
+  EXPECT_EQ(option.ExitCode, 2);
+  EXPECT_EQ(option.Error, "parvanta: unknown argument '-r'\nTry 'parvanta --help' for more information.\n");
+  ASSERT_TRUE(data_files::WriteDataFile(Dir, "-odd.csv", "name,rating\nOak,70\n"));
+  CommandRun import = Run({"import", "courses", "--", "-odd.csv"}, false);
+  EXPECT_EQ(import.ExitCode, 0) << import.Error;
+  EXPECT_EQ(import.Error, "parvanta: added 1 course from -odd.csv\n");
 }

@@ -71,7 +71,7 @@ CommandRun RunCommand(const CommandRunOptions& options) {
       if (login_tty(slave) != 0) _exit(125);  // a new session, the slave on 0, 1 and 2
     } else {
       setsid();  // no controlling terminal
-      int in = open("/dev/null", O_RDONLY);
+      int in = open(options.InputPath.empty() ? "/dev/null" : options.InputPath.c_str(), O_RDONLY);
       int out = options.OutputPath.empty() ? outputPipe[1]
                                            : open(options.OutputPath.c_str(), O_WRONLY);
       if (in < 0 || out < 0) _exit(124);

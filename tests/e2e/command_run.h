@@ -19,8 +19,11 @@ struct CommandRunOptions {
   // program's controlling terminal; otherwise standard input is /dev/null,
   // standard output a pipe, and there is no controlling terminal (as under CI).
   bool OnTerminal = false;
-  // Where standard output goes instead of a pipe when not on a terminal.
+  // Where standard output goes instead of a pipe when not on a terminal
+  // (an existing file).
   std::string OutputPath;
+  // What standard input reads instead of /dev/null when not on a terminal.
+  std::string InputPath;
   std::vector<std::string> Environment = {"TERM=xterm-256color", "LANG=C.UTF-8",
                                           "LC_ALL=C.UTF-8"};
   int TimeoutMs = 5000;

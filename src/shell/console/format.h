@@ -17,3 +17,6 @@ std::string FormatDate(int month, int day, int year);
 // Fixed-point with the given decimals, rounded half away from zero on the
 // value's exact decimal expansion (71.25 gives 71.3), right-aligned.
 std::string FormatReal(double value, int width, int decimals);
+// The same from the value's decimal expansion alone: what FormatReal gives
+// by a shorter way where the scaled value is exact.
+std::string FormatRealByExpansion(double value, int width, int decimals);

@@ -68,10 +68,10 @@ bool Fail(int code, const char* operation, const DataFile& file, const char* rea
 }
 
 // Creates the file if it was missing, with its message to note; a read-only
-// view creates nothing and shows an empty list.
+// view, or a load without a note, creates nothing and shows an empty list.
 bool OpenForLoad(const DataFile& file, LoadNote note) {
   if (file.Held->Fd >= 0) return true;
-  if (ReadOnlyView) {
+  if (ReadOnlyView || note == nullptr) {
     if (note != nullptr) note(file.ViewMessage);
     return true;
   }
@@ -87,7 +87,7 @@ bool ReadRecords(const DataFile& file, LoadNote note, ListLoad<Order>& load) {
   const std::size_t size = file.RecordSize;
   if (!OpenForLoad(file, note)) return false;
   const int fd = file.Held->Fd;
-  if (fd < 0) return true;  // missing in a read-only view
+  if (fd < 0) return true;  // missing, and left missing: an empty list
   // A file with more records than a count holds changes nothing.
   struct stat info {};
   std::uint64_t expected = 0;

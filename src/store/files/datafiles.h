@@ -17,6 +17,8 @@ using LoadNote = void (*)(std::string_view message);
 // fails with nothing created or changed. False with failure set when a file
 // cannot be read; the files after it are not tried. Changed flags stay
 // false. The files stay open until the next load or the end of the process.
+// A null note leaves a missing file missing, its list empty (a save creates
+// it), so that a run which saves nothing writes nothing.
 bool LoadDataFiles(StoreFailure& failure, LoadNote note);
 
 // Lets go of the files held since loading (a fresh start in tests).

@@ -164,6 +164,16 @@ bool LockDataDirectory(std::string& message) {
   return true;
 }
 
+long DataDirectoryHolder() {
+  struct stat info {};
+  if (::stat(".", &info) == 0)
+    if (long holder = HolderFromLocks(info); holder != 0) return holder;
+  for (const char* name : DataFileNames)
+    if (::stat(name, &info) == 0 && S_ISREG(info.st_mode))
+      if (long holder = HolderFromLocks(info); holder != 0) return holder;
+  return 0;
+}
+
 void LockNewDataFile(int fd) {
   // Fails only on a file system without locks, which then has none at all.
   flock(fd, LOCK_EX | LOCK_NB);

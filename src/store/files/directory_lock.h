@@ -8,6 +8,10 @@
 // True when this process now holds the locks; otherwise message says why
 // (naming the other process where it can be told).
 bool LockDataDirectory(std::string& message);
+// The process that holds a session's lock on the current directory or one
+// of its data files, or 0 when none does. Looks the locks up without taking
+// one, so a session starting meanwhile is never refused because of it.
+long DataDirectoryHolder();
 // Locks a data file this process has just made (created at start, or the
 // new image of a save), which the locks taken at start do not cover.
 void LockNewDataFile(int fd);

@@ -64,6 +64,7 @@ TEST_F(JournalPlaceTest, BesideTheDataFilesWhenTheDirectoryTakesIt) {
 }
 
 TEST_F(JournalPlaceTest, InTheStateFolderWhenTheDirectoryRefuses) {
+  if (geteuid() != 0) GTEST_SKIP() << "switching users needs root";
   // The data directory refuses nobody a new file; the state home takes it.
   ASSERT_EQ(chmod(Dir.c_str(), 0755), 0);
   ASSERT_EQ(mkdir("data", 0555), 0);

@@ -1,0 +1,119 @@
+// The two modes: loading, locking, reporting and saving around the tables
+// and the import.
+#include "exchange/exchange_run.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "exchange/export_tables.h"
+#include "exchange/import_records.h"
+#include "store/files/datafiles.h"
+#include "store/files/directory_lock.h"
+#include "store/files/journal_place.h"
+#include "store/files/read_only.h"
+
+namespace {
+// Loads the files without creating a missing one.
+bool Load() {
+  StoreFailure failure;
+  if (LoadDataFiles(failure, nullptr)) return true;
+  std::fprintf(stderr, "parvanta: cannot load the data files: %s\n", failure.Place.c_str());
+  return false;
+}
+
+bool WriteOut(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  std::fprintf(stderr, "parvanta: cannot write to standard output: %s\n", std::strerror(errno));
+  return false;
+}
+
+// The whole of path, or of standard input for "-".
+bool ReadInput(const std::string& path, const std::string& shown, std::string& text) {
+  std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+  if (in == nullptr) {
+    std::fprintf(stderr, "parvanta: cannot read %s: %s\n", shown.c_str(), std::strerror(errno));
+    return false;
+  }
+  char block[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(block, 1, sizeof block, in)) > 0) text.append(block, got);
+  const bool failed = std::ferror(in) != 0;
+  const int error = errno;
+  if (in != stdin) std::fclose(in);
+  if (failed) {
+    std::fprintf(stderr, "parvanta: cannot read %s: %s\n", shown.c_str(), std::strerror(error));
+    return false;
+  }
+  return true;
+}
+
+// Spreadsheets often begin a UTF-8 file with a byte order mark.
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  return text;
+}
+
+std::string Counted(int count, ExchangeKind kind) {
+  return std::to_string(count) + " " + (count == 1 ? KindSingular(kind) : KindWord(kind));
+}
+}  // namespace
+
+int RunExport(ExchangeKind kind, bool text) {
+  ReadOnlyView = true;
+  if (!Load()) return 1;
+  if (long holder = DataDirectoryHolder(); holder != 0)
+    std::fprintf(stderr,
+                 "parvanta: a session is running on these files (process %ld); its unsaved "
+                 "changes are not included\n",
+                 holder);
+  else if (JournalWaiting())
+    std::fprintf(stderr,
+                 "parvanta: the unsaved changes of a session that did not end with a save "
+                 "wait in %s; they are not included\n",
+                 FindJournal().c_str());
+  const std::string table =
+      kind == ExchangeKind::Handicaps && text ? HandicapsText() : ExportCsv(kind);
+  return WriteOut(table) ? 0 : 1;
+}
+
+int RunImport(ExchangeKind kind, const std::string& path) {
+  const std::string shown = path == "-" ? "standard input" : path;
+  std::string input;
+  if (!ReadInput(path, shown, input)) return 1;
+  std::string message;
+  if (!LockDataDirectory(message)) {
+    std::fprintf(stderr, "%s\nparvanta: nothing imported\n", message.c_str());
+    return 1;
+  }
+  // Saving the files would leave the journal's changes no files to go back
+  // into: they would be set aside at the next start.
+  if (JournalWaiting()) {
+    std::fprintf(stderr,
+                 "parvanta: the unsaved changes of a session that did not end with a save "
+                 "wait in %s;\nstart parvanta here to take them back or set them aside, "
+                 "then import\nparvanta: nothing imported\n",
+                 FindJournal().c_str());
+    return 1;
+  }
+  if (!Load()) return 1;
+  CsvFault fault;
+  int added = 0;
+  if (!ImportCsv(kind, WithoutByteOrderMark(input), added, fault)) {
+    std::fprintf(stderr, "parvanta: %s:%ld: %s\nparvanta: nothing imported\n", shown.c_str(),
+                 fault.Line, fault.What.c_str());
+    return 1;
+  }
+  SaveReport report;
+  if (!SaveDataFiles(report)) {
+    for (int i = 0; i < report.Count; ++i)
+      std::fprintf(stderr, "parvanta: cannot save %s: %s%s\n", report.Failed[i].File,
+                   std::strerror(report.Failed[i].Code),
+                   report.Failed[i].Incomplete ? " (the file is left incomplete)" : "");
+    return 1;
+  }
+  std::fprintf(stderr, "parvanta: added %s from %s\n", Counted(added, kind).c_str(),
+               shown.c_str());
+  return 0;
+}

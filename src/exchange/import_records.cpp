@@ -1,0 +1,248 @@
+// The import of players, courses and games, record by record through the
+// dialogues' own rules and the loader's placement (the insert scan's).
+#include "exchange/import_records.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "entry/add_game.h"
+#include "entry/rating.h"
+#include "exchange/import_fields.h"
+#include "exchange/name_text.h"
+#include "exchange/names_key.h"
+#include "shell/keyboard.h"
+#include "store/files/ordered_load.h"
+#include "store/lists/lists.h"
+
+namespace {
+// The columns of the header, by name.
+struct Columns {
+  std::unordered_map<std::string, std::size_t> At;
+  std::size_t Count = 0;
+};
+
+bool ReadHeader(const CsvRecord& header, Columns& columns, CsvFault& fault) {
+  columns.Count = header.Fields.size();
+  for (std::size_t i = 0; i < header.Fields.size(); ++i)
+    if (!columns.At.emplace(header.Fields[i], i).second && !header.Fields[i].empty()) {
+      fault = {header.Line, "column " + Quoted(header.Fields[i]) + " appears twice in the header"};
+      return false;
+    }
+  return true;
+}
+
+// The positions of the needed columns, in the order asked.
+template <std::size_t N>
+bool FindColumns(const CsvRecord& header, const Columns& columns,
+                 const std::string_view (&names)[N], std::size_t (&at)[N], CsvFault& fault) {
+  for (std::size_t i = 0; i < N; ++i) {
+    auto found = columns.At.find(std::string(names[i]));
+    if (found == columns.At.end()) {
+      std::string needed;
+      for (std::string_view name : names) {
+        if (!needed.empty()) needed += ',';
+        needed += name;
+      }
+      fault = {header.Line, "the header has no column " + Quoted(names[i]) + " (it needs " +
+                                needed + ")"};
+      return false;
+    }
+    at[i] = found->second;
+  }
+  return true;
+}
+
+std::string PlayerText(const Name12& first, const Name12& last) {
+  return Quoted(Cp437ToUtf8(PlayerFullName(first, last)));
+}
+
+// Each list's room for one more: a full count, or no memory for a record.
+template <typename Rec>
+bool MakeRecord(std::int16_t count, const char* singular, const char* plural,
+                std::unique_ptr<Rec>& rec, std::string& fault) {
+  if (count >= MaxRecords) {
+    fault = std::string("the ") + singular + " list is full: it holds at most 32767 " + plural;
+    return false;
+  }
+  rec.reset(new (std::nothrow) Rec);
+  if (rec == nullptr) fault = std::string("no memory for another ") + singular;
+  return rec != nullptr;
+}
+
+bool ImportPlayer(const CsvRecord& row, const std::size_t* at, PlayerLoad& load,
+                  std::string& fault) {
+  std::unique_ptr<PlayerRec> rec;
+  if (!MakeRecord(PlayerCount, "player", "players", rec, fault)) return false;
+  if (!ReadName(row.Fields[at[0]], "first name", rec->FirstName, fault) ||
+      !ReadName(row.Fields[at[1]], "last name", rec->LastName, fault))
+    return false;
+  if (rec->FirstName.Len == 0 && rec->LastName.Len == 0) {
+    fault = "a player needs a first or a last name";
+    return false;
+  }
+  if (!LoadPlayer(load, rec.get())) {
+    fault = "player " + PlayerText(rec->FirstName, rec->LastName) + " is listed already";
+    return false;
+  }
+  rec.release();
+  ++PlayerCount;
+  PlayersChanged = true;
+  return true;
+}
+
+bool ImportCourse(const CsvRecord& row, const std::size_t* at, CourseLoad& load,
+                  std::string& fault) {
+  std::unique_ptr<CourseRec> rec;
+  if (!MakeRecord(CourseCount, "course", "courses", rec, fault)) return false;
+  if (!ReadName(row.Fields[at[0]], "course name", rec->Name, fault)) return false;
+  if (rec->Name.Len == 0) {
+    fault = "a course needs a name";
+    return false;
+  }
+  const std::string& rating = row.Fields[at[1]];
+  if (!ParseRating(rating, rec->Rating)) {
+    fault = "rating " + Quoted(rating) + " is not a rating (a number such as 72.3)";
+    return false;
+  }
+  if (!LoadCourse(load, rec.get())) {
+    fault = "course " + Quoted(NameToUtf8(rec->Name)) + " is listed already";
+    return false;
+  }
+  rec.release();
+  ++CourseCount;
+  CoursesChanged = true;
+  return true;
+}
+
+// The players and courses a game may name: those listed before the import.
+struct Listed {
+  PlayerTable Players;
+  CourseTable Courses;
+};
+
+void ListNow(Listed& listed) {
+  listed.Players.Reserve(static_cast<std::size_t>(PlayerCount));
+  listed.Courses.Reserve(static_cast<std::size_t>(CourseCount));
+  for (PlayerRec* p = PlayerList.Next; p != &PlayerList; p = p->Next) listed.Players.Insert(p);
+  for (CourseRec* c = CourseList.Next; c != &CourseList; c = c->Next) listed.Courses.Insert(c);
+}
+
+bool ImportGame(const CsvRecord& row, const std::size_t* at, const Listed& listed,
+                GameLoad& load, std::string& fault) {
+  std::unique_ptr<GameRec> rec;
+  if (!MakeRecord(GameCount, "game", "games", rec, fault)) return false;
+  GameRec& game = *rec;
+  if (!ReadDate(row.Fields[at[0]], game, fault) ||
+      !ReadName(row.Fields[at[1]], "first name", game.FirstName, fault) ||
+      !ReadName(row.Fields[at[2]], "last name", game.LastName, fault) ||
+      !ReadName(row.Fields[at[3]], "course name", game.CourseName, fault))
+    return false;
+  if (listed.Players.Find(KeyOf(game.FirstName, game.LastName)) == nullptr) {
+    fault = "player " + PlayerText(game.FirstName, game.LastName) +
+            " is not listed (import the players first)";
+    return false;
+  }
+  const CourseRec* course = listed.Courses.Find(KeyOf(game.CourseName));
+  if (course == nullptr) {
+    fault = "course " + Quoted(NameToUtf8(game.CourseName)) +
+            " is not listed (import the courses first)";
+    return false;
+  }
+  const std::string& score = row.Fields[at[4]];
+  if (!ParseNumber16(score, game.Score)) {
+    fault = "score " + Quoted(score) + " is not a number";
+    return false;
+  }
+  game.Differential = GameDifferential(game.Score, course->Rating);
+  game.HcpStatus = HcpNotComputed;
+  LoadGame(load, rec.release());
+  ++GameCount;
+  GamesChanged = true;
+  return true;
+}
+
+// An import under way: the kind, where its columns are, and its list's load.
+struct KindImport {
+  ExchangeKind Kind = ExchangeKind::Players;
+  std::size_t At[5] = {};
+  PlayerLoad Players;
+  CourseLoad Courses;
+  GameLoad Games;
+  Listed Names;  // for games
+};
+
+template <std::size_t N>
+bool FindKindColumns(const CsvRecord& header, const Columns& columns,
+                     const std::string_view (&names)[N], KindImport& import, CsvFault& fault) {
+  std::size_t at[N];
+  if (!FindColumns(header, columns, names, at, fault)) return false;
+  std::copy(at, at + N, import.At);
+  return true;
+}
+
+bool StartKind(const CsvRecord& header, const Columns& columns, KindImport& import,
+               CsvFault& fault) {
+  static constexpr std::string_view players[] = {column::FirstName, column::LastName};
+  static constexpr std::string_view courses[] = {column::Name, column::Rating};
+  static constexpr std::string_view games[] = {column::Date, column::FirstName, column::LastName,
+                                               column::Course, column::Score};
+  switch (import.Kind) {
+    case ExchangeKind::Players: return FindKindColumns(header, columns, players, import, fault);
+    case ExchangeKind::Courses: return FindKindColumns(header, columns, courses, import, fault);
+    case ExchangeKind::Games:
+      if (!FindKindColumns(header, columns, games, import, fault)) return false;
+      ListNow(import.Names);
+      return true;
+    case ExchangeKind::Handicaps: break;
+  }
+  fault = {header.Line, "handicaps are worked out, never imported"};
+  return false;
+}
+
+bool ImportRow(KindImport& import, const CsvRecord& row, std::string& what) {
+  switch (import.Kind) {
+    case ExchangeKind::Players: return ImportPlayer(row, import.At, import.Players, what);
+    case ExchangeKind::Courses: return ImportCourse(row, import.At, import.Courses, what);
+    case ExchangeKind::Games: return ImportGame(row, import.At, import.Names, import.Games, what);
+    case ExchangeKind::Handicaps: break;
+  }
+  return false;
+}
+}  // namespace
+
+bool ImportCsv(ExchangeKind kind, std::string_view text, int& added, CsvFault& fault) {
+  added = 0;
+  bool headed = false;
+  Columns columns;
+  KindImport import;
+  import.Kind = kind;
+  const bool read = ReadCsv(
+      text,
+      [&](const CsvRecord& record, CsvFault& stop) {
+        if (!headed) {
+          headed = true;
+          return ReadHeader(record, columns, stop) && StartKind(record, columns, import, stop);
+        }
+        std::string what;
+        if (record.Fields.size() != columns.Count) {
+          what = std::to_string(record.Fields.size()) + " fields where the header has " +
+                 std::to_string(columns.Count);
+        } else if (ImportRow(import, record, what)) {
+          ++added;
+          return true;
+        }
+        stop = {record.Line, what};
+        return false;
+      },
+      fault);
+  if (!read) return false;
+  if (!headed) {
+    fault = {1, "the file is empty: it needs a header row naming its columns"};
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,170 @@
+// The import of CSV records into the lists: what each kind adds, where,
+// and every refusal with its line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "entry/add_game.h"
+#include "exchange/import_records.h"
+#include "support/fixture.h"
+
+namespace {
+struct ImportTest : ConsoleTest {
+  void SetUp() override {
+    ConsoleTest::SetUp();
+    AddTestPlayer("Anna", "Berg");
+    AddTestCourse("Pine", 72.3);
+    AddTestCourse("Oak", 71.5);
+    AddTestGame("Anna", "Berg", "Oak", 5, 10, 2026, 85, 13.5);
+  }
+
+  // Imports text; the fault as "LINE: WHAT", or "" when it went through.
+  std::string Import(ExchangeKind kind, const std::string& text, int* added = nullptr) {
+    CsvFault fault;
+    int count = 0;
+    bool done = ImportCsv(kind, text, count, fault);
+    if (added != nullptr) *added = count;
+    return done ? "" : std::to_string(fault.Line) + ": " + fault.What;
+  }
+};
+
+template <typename Rec>
+std::vector<std::string> Names(Rec& list, std::string (*name)(const Rec&)) {
+  std::vector<std::string> names;
+  for (Rec* rec = list.Next; rec != &list; rec = rec->Next) names.push_back(name(*rec));
+  return names;
+}
+std::string PlayerName(const PlayerRec& p) { return PlayerFullName(p.FirstName, p.LastName); }
+std::string CourseName(const CourseRec& c) { return std::string(NameText(c.Name)); }
+}  // namespace
+
+TEST_F(ImportTest, PlayersGoWhereTheDialogueWouldPutThemTrimmedAndCaseKept) {
+  int added = 0;
+  // Columns in any order, others ignored, blanks around a name dropped.
+  EXPECT_EQ(Import(ExchangeKind::Players,
+                   "note,last_name,first_name\r\n"
+                   "x,Zorn,Carl\r\n"
+                   "y,berg,anna\r\n"  // a case variant is another player
+                   "z,\"  Abernathy123 \",Bo\r\n"
+                   ",\u00D6st,\r\n",  // a last name alone, in code page 437
+                   &added),
+            "");
+  EXPECT_EQ(added, 4);
+  EXPECT_EQ(PlayerCount, 5);
+  EXPECT_TRUE(PlayersChanged);
+  EXPECT_FALSE(CoursesChanged || GamesChanged);
+  EXPECT_EQ(Names(PlayerList, PlayerName),
+            (std::vector<std::string>{"Bo Abernathy123", "Anna Berg", "anna berg", "Carl Zorn",
+                                      " \x99st"}));
+}
+
+TEST_F(ImportTest, CoursesTakeTheirRatingAsTheDialogueReadsIt) {
+  EXPECT_EQ(Import(ExchangeKind::Courses, "rating,name\n70.25,Birch\n1e1,Elm\n+69,Ash\n"), "");
+  EXPECT_EQ(Names(CourseList, CourseName),
+            (std::vector<std::string>{"Ash", "Birch", "Elm", "Oak", "Pine"}));
+  EXPECT_EQ(Real48ToDouble(CourseList.Next->Next->Next->Rating), 10.0);
+  EXPECT_EQ(CourseCount, 5);
+  EXPECT_TRUE(CoursesChanged);
+}
+
+TEST_F(ImportTest, GamesGetTheDialoguesDifferentialAndWaitForTheUpdate) {
+  int added = 0;
+  EXPECT_EQ(Import(ExchangeKind::Games,
+                   "date,first_name,last_name,course,score,differential,handicap,handicap_status\n"
+                   "2026-5-11,Anna,Berg,Pine,80,99.9,7,from_20\n"  // the last three are worked out
+                   "88-05-10,Anna,Berg,Oak,0,,,\n"                  // year 88 is 1988
+                   "2026-02-29,Anna,Berg,Oak,$5A,,,\n"              // as the score prompt reads it
+                   "2026-02-29,Anna,Berg,Oak,90,,,\n",
+                   &added),
+            "");
+  EXPECT_EQ(added, 4);
+  EXPECT_EQ(GameCount, 5);
+  EXPECT_TRUE(GamesChanged);
+  std::vector<std::string> order;
+  for (GameRec* g = GameList.Next; g != &GameList; g = g->Next)
+    order.push_back(std::to_string(g->Year) + "-" + std::to_string(g->Month) + "-" +
+                    std::to_string(g->Day) + " " + std::to_string(g->Score));
+  EXPECT_EQ(order, (std::vector<std::string>{"1988-5-10 0", "2026-2-29 90", "2026-2-29 90",
+                                             "2026-5-10 85", "2026-5-11 80"}));
+  GameRec* pine = GameList.Prev;
+  EXPECT_EQ(pine->Differential, GameDifferential(80, CourseList.Prev->Rating));
+  EXPECT_EQ(pine->HcpStatus, HcpNotComputed);
+  EXPECT_EQ(pine->Handicap, 0);
+}
+
+TEST_F(ImportTest, TheFirstRecordADialogueWouldRefuseStopsTheImportNamingItsLine) {
+  const std::string players = "first_name,last_name\n";
+  const std::string courses = "name,rating\n";
+  const std::string games = "date,first_name,last_name,course,score\n";
+  struct Case {
+    ExchangeKind Kind;
+    std::string Text, Fault;
+  } cases[] = {
+      {ExchangeKind::Players, "", "1: the file is empty: it needs a header row naming its columns"},
+      {ExchangeKind::Players, "\r\n\r\n", "1: the file is empty: it needs a header row naming its columns"},
+      {ExchangeKind::Players, "first_name\nAnna\n",
+       "1: the header has no column \"last_name\" (it needs first_name,last_name)"},
+      {ExchangeKind::Players, "first_name,last_name,first_name\n",
+       "1: column \"first_name\" appears twice in the header"},
+      {ExchangeKind::Players, players + "Bo,Lind\nCy\n", "3: 1 fields where the header has 2"},
+      {ExchangeKind::Players, players + "Bo,Lind\nAnna,Berg\n",
+       "3: player \"Anna Berg\" is listed already"},
+      {ExchangeKind::Players, players + "Bo,Lind\nCy,Moss\n\" Bo\",Lind\n",
+       "4: player \"Bo Lind\" is listed already"},
+      {ExchangeKind::Players, players + "Bo,Abernathy1234\n",
+       "2: last name \"Abernathy1234\" is longer than 12 characters"},
+      {ExchangeKind::Players, players + "\u20ACuro,Lind\n",
+       "2: first name \"\u20ACuro\" holds U+20AC, a character code page 437 lacks"},
+      {ExchangeKind::Players, players + "\"a\xFF\",Lind\n", "2: first name \"a\xFF\" is not UTF-8 text"},
+      {ExchangeKind::Players, players + " , \n", "2: a player needs a first or a last name"},
+      {ExchangeKind::Players, players + "\"Bo\"x,Lind\n",
+       "2: a quote out of place (a quote inside a field must be doubled, and the field quoted)"},
+      {ExchangeKind::Courses, courses + "Birch,abc\n",
+       "2: rating \"abc\" is not a rating (a number such as 72.3)"},
+      {ExchangeKind::Courses, courses + "Birch,72,3\n", "2: 3 fields where the header has 2"},
+      {ExchangeKind::Courses, courses + ",70\n", "2: a course needs a name"},
+      {ExchangeKind::Courses, courses + "Pine,70\n", "2: course \"Pine\" is listed already"},
+      {ExchangeKind::Courses, courses + "Birch,1e64\n",
+       "2: rating \"1e64\" is not a rating (a number such as 72.3)"},
+      {ExchangeKind::Games, games + "2026-05-10,Anna,Berg,Oak,abc\n",
+       "2: score \"abc\" is not a number"},
+      {ExchangeKind::Games, games + "2026-05-10,Anna,Berg,Oak,70000\n",
+       "2: score \"70000\" is not a number"},
+      {ExchangeKind::Games, games + "2026-05-10,Anna,Berg,Oak,/\n", "2: score \"/\" is not a number"},
+      {ExchangeKind::Games, games + "2026-05-10,Anna,Berg,Oak,\n", "2: score \"\" is not a number"},
+      {ExchangeKind::Games, games + "5/10/2026,Anna,Berg,Oak,80\n",
+       "2: date \"5/10/2026\" is not YEAR-MONTH-DAY (such as 2026-05-10)"},
+      {ExchangeKind::Games, games + "2026-05,Anna,Berg,Oak,80\n",
+       "2: date \"2026-05\" is not YEAR-MONTH-DAY (such as 2026-05-10)"},
+      {ExchangeKind::Games, games + "2026-05-10-1,Anna,Berg,Oak,80\n",
+       "2: date \"2026-05-10-1\" is not YEAR-MONTH-DAY (such as 2026-05-10)"},
+      {ExchangeKind::Games, games + "99999-05-10,Anna,Berg,Oak,80\n",
+       "2: date \"99999-05-10\" is not YEAR-MONTH-DAY (such as 2026-05-10)"},
+      {ExchangeKind::Games, games + "2026-13-01,Anna,Berg,Oak,80\n",
+       "2: date \"2026-13-01\" has no month 13 (1 to 12)"},
+      {ExchangeKind::Games, games + "2026-00-01,Anna,Berg,Oak,80\n",
+       "2: date \"2026-00-01\" has no month 0 (1 to 12)"},
+      {ExchangeKind::Games, games + "2026-04-31,Anna,Berg,Oak,80\n",
+       "2: date \"2026-04-31\" has no day 31 in month 4 (1 to 30)"},
+      {ExchangeKind::Games, games + "2026-02-30,Anna,Berg,Oak,80\n",
+       "2: date \"2026-02-30\" has no day 30 in month 2 (1 to 29)"},
+      {ExchangeKind::Games, games + "2026-05-00,Anna,Berg,Oak,80\n",
+       "2: date \"2026-05-00\" has no day 0 in month 5 (1 to 31)"},
+      {ExchangeKind::Games, games + "2026-05-10,Anna,berg,Oak,80\n",
+       "2: player \"Anna berg\" is not listed (import the players first)"},
+      {ExchangeKind::Games, games + "2026-05-10,Anna,Berg,Elm,80\n",
+       "2: course \"Elm\" is not listed (import the courses first)"},
+  };
+  for (const Case& c : cases) {
+    InitState();
+    SetUp();
+    EXPECT_EQ(Import(c.Kind, c.Text), c.Fault) << c.Text;
+  }
+}
+
+TEST_F(ImportTest, AFullListRefusesTheNextRecord) {
+  PlayerCount = MaxRecords;  // as many as the count holds
+  EXPECT_EQ(Import(ExchangeKind::Players, "first_name,last_name\nBo,Lind\n"),
+            "2: the player list is full: it holds at most 32767 players");
+}
