@@ -25,6 +25,44 @@ void ScanFromNowOn(ListLoad<Order>& load) {
   load.Held = {};
   load.ScanOnly = true;
 }
+
+enum class AtAnEnd { Linked, Refused, Elsewhere };
+
+// A record after the last one, or before the first, after one comparison.
+template <typename Order>
+AtAnEnd LinkAtAnEnd(ListLoad<Order>& load, typename Order::Rec* rec) {
+  auto& list = Order::List();
+  typename Order::Rec* last = list.Prev;
+  if (last == &list || !Order::Before(*rec, *last)) {
+    if (Order::Refuses && last != &list && Order::Duplicate(*last, *rec)) return AtAnEnd::Refused;
+    LinkBefore(&list, rec);
+    ++load.Linked;
+    return AtAnEnd::Linked;
+  }
+  // Before every record: the scan walks to the front, where no record
+  // stands before it to be its duplicate.
+  if (Order::Leads(*rec, *list.Next)) {
+    LinkBefore(list.Next, rec);
+    ++load.Linked;
+    return AtAnEnd::Linked;
+  }
+  return AtAnEnd::Elsewhere;
+}
+
+template <typename Order>
+bool LinkAtOnce(ListLoad<Order>& load, typename Order::Rec* rec) {
+  switch (LinkAtAnEnd(load, rec)) {
+    case AtAnEnd::Linked:
+      return true;
+    case AtAnEnd::Refused:
+      return false;
+    case AtAnEnd::Elsewhere:
+      break;
+  }
+  if (!Order::ScanIn(rec)) return false;
+  ++load.Linked;
+  return true;
+}
 }  // namespace
 
 template <typename Order>
@@ -33,24 +71,15 @@ void LoadRecord(ListLoad<Order>& load, typename Order::Rec* rec) {
     Scan(load, rec);
     return;
   }
-  auto& list = Order::List();
   if (load.Held.empty()) {
-    typename Order::Rec* last = list.Prev;
-    if (last == &list || !Order::Before(*rec, *last)) {
-      if (Order::Refuses && last != &list && Order::Duplicate(*last, *rec)) {
+    switch (LinkAtAnEnd(load, rec)) {
+      case AtAnEnd::Linked:
+        return;
+      case AtAnEnd::Refused:
         delete rec;
         return;
-      }
-      LinkBefore(&list, rec);
-      ++load.Linked;
-      return;
-    }
-    // Before every record: the scan walks to the front, where no record
-    // stands before it to be its duplicate.
-    if (Order::Leads(*rec, *list.Next)) {
-      LinkBefore(list.Next, rec);
-      ++load.Linked;
-      return;
+      case AtAnEnd::Elsewhere:
+        break;
     }
   }
   try {
@@ -72,6 +101,10 @@ int FinishLoad(ListLoad<Order>& load) {
   }
   return load.Linked;
 }
+
+bool LoadPlayer(PlayerLoad& load, PlayerRec* rec) { return LinkAtOnce(load, rec); }
+bool LoadCourse(CourseLoad& load, CourseRec* rec) { return LinkAtOnce(load, rec); }
+void LoadGame(GameLoad& load, GameRec* rec) { LinkAtOnce(load, rec); }
 
 template void LoadRecord(PlayerLoad&, PlayerRec*);
 template void LoadRecord(CourseLoad&, CourseRec*);

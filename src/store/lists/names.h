@@ -15,6 +15,8 @@
 //   as NameBefore folds them, read as big-endian words with the length
 //   after them, so that the words compare as NameBefore compares names.
 //   Only the loader of a file out of order uses it.
+// - The import's and export's hash key (exchange/names_key.h): a player's
+//   two names, or a course's one, as words of their characters.
 #pragma once
 
 #include <cstdint>
