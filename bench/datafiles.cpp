@@ -1,10 +1,15 @@
 // Loading and saving three full data files (32767 records each; in list
-// order, in reverse list order, and shuffled) against the floors of the
-// same work: a plain read of the same bytes, and a plain write, sync and
-// rename of them. Each load and each plain read runs in a
-// fresh child process, timed inside it, so both start on a cold heap as the
-// program does: the memory they fill is new to the process. The ratios are
-// printed at the end, from the medians of the repetitions.
+// order, in reverse list order, and shuffled), each figure against its
+// budget and against the floor of the same work: a plain read of the same
+// bytes, and a plain write, sync and rename of them. Each load and each
+// plain read runs in a fresh child process, timed inside it, so both start
+// on a cold heap as the program does: the memory they fill is new to the
+// process. The load is most of the program's first screen, whose budget is
+// one display frame (16.7 ms) for files in list order or in reverse list
+// order and 100 ms for files in any other order; a save at Quit may take
+// 1.5 times the plain write. The figures are printed at the end, from the
+// medians and quartiles of the repetitions. The whole program's first
+// screen, its starts spaced apart, is timed by bench/startup.sh.
 #include "store/files/datafiles.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,7 +32,6 @@
 #include "app/state.h"
 #include "store/files/journal_place.h"
 #include "store/lists/lists.h"
-#include "ratio_reporter.h"
 
 namespace {
 // The files here are whole records in place: a failure is a fault.
@@ -132,16 +137,17 @@ const Directories& Files() {
   return directories;
 }
 
-// Runs step in a fresh child process in dir and gives the seconds it took
-// there.
-template <typename Step>
-double SecondsInChild(const std::string& dir, Step step) {
+// Runs prepare and then step in a fresh child process in dir and gives the
+// seconds step took there.
+template <typename Step, typename Prepare = void (*)()>
+double SecondsInChild(const std::string& dir, Step step, Prepare prepare = [] {}) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) std::abort();
   pid_t pid = fork();
   if (pid == 0) {
     close(pipeFds[0]);
     if (chdir(dir.c_str()) != 0) _exit(1);
+    prepare();
     auto start = std::chrono::steady_clock::now();
     step();
     double seconds =
@@ -190,21 +196,22 @@ void BM_LoadShuffledFresh(benchmark::State& state) { FreshLoad(state, Files().Sh
 
 // Saving three changed lists, each crash-safe (synced, renamed, directory
 // synced), against the floor: the same bytes written plainly to a new file,
-// synced and renamed over the old one, the directory synced.
+// synced and renamed over the old one, the directory synced. The save runs
+// at Quit of a program that loaded the files once, as here in a fresh
+// child: lists loaded and released over and over in one process would lie
+// scattered over the heap, and their walk would cost what no session pays.
 void BM_Save(benchmark::State& state) {
-  if (chdir(Files().InOrder.c_str()) != 0) std::abort();
-  InitState();
-  LoadOrAbort();
-  for (auto _ : state) {
-    PlayersChanged = CoursesChanged = GamesChanged = true;
-    SaveOrAbort();
-    state.PauseTiming();  // the save closed the files: open them again
-    InitState();
-    LoadOrAbort();
-    state.ResumeTiming();
-  }
-  SaveOrAbort();  // nothing changed: touches no file
-  InitState();
+  for (auto _ : state)
+    state.SetIterationTime(SecondsInChild(
+        Files().InOrder,
+        [] {
+          PlayersChanged = CoursesChanged = GamesChanged = true;
+          SaveOrAbort();
+        },
+        [] {
+          InitState();
+          LoadOrAbort();
+        }));
 }
 
 // Saving three changed lists in place, with or without the image kept first
@@ -251,32 +258,117 @@ void BM_PlainWriteSyncRename(benchmark::State& state) {
   }
 }
 
+// The quartiles of the repetitions, beside their median.
+double Quantile(std::vector<double> values, double at) {
+  std::sort(values.begin(), values.end());
+  const double place = at * static_cast<double>(values.size() - 1);
+  const auto below = static_cast<std::size_t>(place);
+  const std::size_t above = std::min(below + 1, values.size() - 1);
+  return values[below] + (values[above] - values[below]) * (place - static_cast<double>(below));
+}
+double FirstQuartile(const std::vector<double>& values) { return Quantile(values, 0.25); }
+double ThirdQuartile(const std::vector<double>& values) { return Quantile(values, 0.75); }
+
+// A figure's budget: so many milliseconds, or so many times its floor.
+struct Budget {
+  const char* What;
+  const char* Figure;
+  double Limit;
+  const char* Floor;  // nullptr: Limit is in milliseconds
+};
+const Budget Budgets[] = {
+    {"load, in list order (first screen: one frame)", "BM_LoadFresh", 16.7, nullptr},
+    {"load, in reverse list order (first screen: one frame)", "BM_LoadReversedFresh", 16.7,
+     nullptr},
+    {"load, shuffled (first screen: 100 ms)", "BM_LoadShuffledFresh", 100, nullptr},
+    {"save / plain write, sync and rename", "BM_Save", 1.5, "BM_PlainWriteSyncRename"},
+};
+
+struct Ratio {
+  const char* What;
+  const char* Figure;
+  const char* Floor;
+};
+const Ratio Ratios[] = {
+    {"load, in list order / plain read", "BM_LoadFresh", "BM_PlainReadFresh"},
+    {"load, in reverse list order / plain read", "BM_LoadReversedFresh", "BM_PlainReadFresh"},
+    {"load, in reverse list order / in list order", "BM_LoadReversedFresh", "BM_LoadFresh"},
+    {"load, shuffled / plain read", "BM_LoadShuffledFresh", "BM_PlainReadFresh"},
+    {"save in place, image kept first / without", "BM_SaveInPlace",
+     "BM_SaveInPlaceWithoutImage"},
+    {"save in place, image kept first / save through a new file", "BM_SaveInPlace", "BM_Save"},
+};
+
+// The usual console table, then each figure against its budget and its
+// floor, in milliseconds.
+class BudgetReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Aggregate) continue;
+      Figures[run.run_name.function_name][run.aggregate_name] =
+          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1000;
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\n%-54s %-24s %-8s %s\n", "figure", "median (quartiles)", "budget", "of it");
+    for (const Budget& budget : Budgets) {
+      if (!Has(budget.Figure) || (budget.Floor != nullptr && !Has(budget.Floor))) continue;
+      std::map<std::string, double>& figure = Figures[budget.Figure];
+      char measured[64], limit[32];
+      double value = figure["median"];
+      if (budget.Floor == nullptr) {
+        std::snprintf(measured, sizeof measured, "%.1f ms (%.1f-%.1f)", value, figure["q1"],
+                      figure["q3"]);
+        std::snprintf(limit, sizeof limit, "%.1f ms", budget.Limit);
+      } else {
+        const double floor = Figures[budget.Floor]["median"];
+        value /= floor;
+        std::snprintf(measured, sizeof measured, "%.2f (%.1f / %.1f ms)", value,
+                      figure["median"], floor);
+        std::snprintf(limit, sizeof limit, "%.2f", budget.Limit);
+      }
+      std::printf("%-54s %-24s %-8s %3.0f%%\n", budget.What, measured, limit,
+                  100 * value / budget.Limit);
+    }
+    std::printf("\n");
+    for (const Ratio& ratio : Ratios)
+      if (Has(ratio.Figure) && Has(ratio.Floor))
+        std::printf("%-54s %.2f\n", ratio.What,
+                    Figures[ratio.Figure]["median"] / Figures[ratio.Floor]["median"]);
+  }
+
+ private:
+  bool Has(const char* name) { return Figures.count(name) && Figures[name].count("median"); }
+  std::map<std::string, std::map<std::string, double>> Figures;  // by name, then statistic
+};
 }  // namespace
 
-// Medians of several repetitions: the machine may be busy with other work.
-#define PARVANTA_FIGURE(name) \
-  BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true)
+// Medians and quartiles of several repetitions: the machine may be busy
+// with other work.
+#define PARVANTA_FIGURE(name)                   \
+  BENCHMARK(name)                               \
+      ->Unit(benchmark::kMillisecond)           \
+      ->Repetitions(9)                          \
+      ->ComputeStatistics("q1", FirstQuartile)  \
+      ->ComputeStatistics("q3", ThirdQuartile)  \
+      ->ReportAggregatesOnly(true)
 PARVANTA_FIGURE(BM_PlainReadFresh)->UseManualTime();
 PARVANTA_FIGURE(BM_LoadFresh)->UseManualTime();
 PARVANTA_FIGURE(BM_LoadReversedFresh)->UseManualTime();
 PARVANTA_FIGURE(BM_LoadShuffledFresh)->UseManualTime();
-PARVANTA_FIGURE(BM_Save);
+PARVANTA_FIGURE(BM_Save)->UseManualTime();
 PARVANTA_FIGURE(BM_PlainWriteSyncRename);
 PARVANTA_FIGURE(BM_SaveInPlace);
 PARVANTA_FIGURE(BM_SaveInPlaceWithoutImage);
 
 int main(int argc, char** argv) {
-  return RunWithRatios(argc, argv,
-                       {{"load, in list order / plain read", "BM_LoadFresh", "BM_PlainReadFresh"},
-                        {"load, in reverse list order / plain read", "BM_LoadReversedFresh",
-                         "BM_PlainReadFresh"},
-                        {"load, in reverse list order / in list order", "BM_LoadReversedFresh",
-                         "BM_LoadFresh"},
-                        {"load, shuffled / plain read", "BM_LoadShuffledFresh", "BM_PlainReadFresh"},
-                        {"save / plain write, sync and rename", "BM_Save",
-                         "BM_PlainWriteSyncRename"},
-                        {"save in place, image kept first / without", "BM_SaveInPlace",
-                         "BM_SaveInPlaceWithoutImage"},
-                        {"save in place, image kept first / save through a new file",
-                         "BM_SaveInPlace", "BM_Save"}});
+  benchmark::Initialize(&argc, argv);
+  BudgetReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
 }

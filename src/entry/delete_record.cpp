@@ -3,6 +3,7 @@
 // one procedure over a description of their list.
 #include "entry/delete_record.h"
 
+#include <memory>
 #include <string>
 
 #include "shell/console/console.h"
@@ -55,13 +56,14 @@ template <typename Rec>
 void RemoveAt(const DeleteTarget<Rec>& target, std::int16_t pos) {
   Rec* rec = RecordAt(target.List, pos);
   // The list, its count, its flag and the journal change together, before
-  // the redraw asks for memory that may not be there.
+  // the redraw asks for memory that may not be there. The record is
+  // released on the way out, also when the redraw finds none.
   Unlink(rec);
+  const std::unique_ptr<Rec> unlinked(rec);
   --target.Count;
   target.Changed = true;
   JournalChange(DeletedEntry(target.ListLetter, pos));
   WindowAfterDelete(target.Window, pos, rec);
-  delete rec;
 }
 
 template <typename Rec>

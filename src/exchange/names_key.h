@@ -1,14 +1,31 @@
 // A player's two names, or a course's one, as a key for a hash table: made
-// from the names' words (records.h's WordsOf) without allocating, equal
-// exactly when the names are identical; and a table of records by them.
+// from the names' characters as words, zeros after the length, without
+// allocating, equal exactly when the names are identical; and a table of
+// records by them.
 #pragma once
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "store/lists/records.h"
+
+// A name's 12 characters as two words, zeros after its length.
+struct NameWords {
+  std::uint64_t Low;
+  std::uint32_t High;
+};
+
+inline NameWords WordsOf(const Name12& name) {
+  char bytes[NameCapacity] = {};
+  std::memcpy(bytes, name.Ch, static_cast<std::size_t>(NameLength(name)));
+  NameWords words;
+  std::memcpy(&words.Low, bytes, sizeof words.Low);
+  std::memcpy(&words.High, bytes + sizeof words.Low, sizeof words.High);
+  return words;
+}
 
 struct NamesKey {
   NameWords First, Second;

@@ -79,25 +79,20 @@ bool OpenForLoad(const DataFile& file, LoadNote note) {
   return CreateMissing(*file.Held, *Failure);
 }
 
-// Reads the file record by record and hands each new record to take. The
-// file stays open, also after a failure once it was opened.
-template <typename Rec, void (*Decode)(const std::uint8_t*, Rec&), typename Take>
-bool LoadFile(const DataFile& file, HeldFile& held, LoadNote note, Take take) {
+// Reads the file record by record into load. The file stays open, also
+// after a failure once it was opened.
+template <typename Order, void (*Decode)(const std::uint8_t*, typename Order::Rec&)>
+bool ReadRecords(const DataFile& file, LoadNote note, ListLoad<Order>& load) {
+  using Rec = typename Order::Rec;
   const std::size_t size = file.RecordSize;
   if (!OpenForLoad(file, note)) return false;
-  const int fd = held.Fd;
+  const int fd = file.Held->Fd;
   if (fd < 0) return true;  // missing, and left missing: an empty list
   // A file with more records than a count holds changes nothing.
   struct stat info {};
   std::uint64_t expected = 0;
   if (fstat(fd, &info) == 0) expected = static_cast<std::uint64_t>(info.st_size) / size;
   if (expected > MaxRecords) return Fail(ErrorMemory, "load", file, "more than 32767 records");
-  // The records' memory in one piece, sized from the file (record_blocks.h).
-  struct Expecting {
-    explicit Expecting(std::uint64_t count) { Rec::ExpectNew(static_cast<std::size_t>(count)); }
-    ~Expecting() { Rec::ExpectNew(0); }
-  } expecting(expected);
-
   const std::size_t capacity = BlockBytes / size * size;
   std::size_t filled = 0;
   long records = 0;
@@ -112,7 +107,7 @@ bool LoadFile(const DataFile& file, HeldFile& held, LoadNote note, Take take) {
       Rec* rec = new (std::nothrow) Rec;
       if (rec == nullptr) return Fail(ErrorMemory, "load", file);
       Decode(Block + i * size, *rec);
-      take(rec);
+      LoadRecord(load, rec);
     }
     filled -= whole * size;
     std::memmove(Block, Block + whole * size, filled);
@@ -120,6 +115,16 @@ bool LoadFile(const DataFile& file, HeldFile& held, LoadNote note, Take take) {
   // The whole records before a fragment are loaded; the fragment stops.
   if (filled != 0) return Fail(ErrorRead, "read", file, "a record cut short");
   return true;
+}
+
+// Loads the file into its list and sets the list's count. The records read
+// before a failure are placed all the same.
+template <typename Order, void (*Decode)(const std::uint8_t*, typename Order::Rec&)>
+bool LoadFile(const DataFile& file, LoadNote note, std::int16_t& count) {
+  ListLoad<Order> load;
+  const bool whole = ReadRecords<Order, Decode>(file, note, load);
+  count = static_cast<std::int16_t>(FinishLoad(load));
+  return whole;
 }
 
 // Writes the list in list order into fd from offset 0, a block at a time.
@@ -197,22 +202,9 @@ bool LoadDataFiles(StoreFailure& failure, LoadNote note) {
   // created or read.
   for (const DataFile* file : {&Players, &Courses, &Games})
     if (!OpenExisting(*file->Held, failure)) return false;
-  // Each take keeps its file's load (ordered_load.h) until the file is read.
-  return LoadFile<PlayerRec, DecodePlayer>(Players, HeldPlayers, note,
-                                           [load = PlayerLoad()](PlayerRec* rec) mutable {
-                                             if (LoadPlayer(load, rec)) ++PlayerCount;
-                                             else delete rec;
-                                           }) &&
-         LoadFile<CourseRec, DecodeCourse>(Courses, HeldCourses, note,
-                                           [load = CourseLoad()](CourseRec* rec) mutable {
-                                             if (LoadCourse(load, rec)) ++CourseCount;
-                                             else delete rec;
-                                           }) &&
-         LoadFile<GameRec, DecodeGame>(Games, HeldGames, note,
-                                       [load = GameLoad()](GameRec* rec) mutable {
-                                         LoadGame(load, rec);
-                                         ++GameCount;
-                                       });
+  return LoadFile<PlayerOrder, DecodePlayer>(Players, note, PlayerCount) &&
+         LoadFile<CourseOrder, DecodeCourse>(Courses, note, CourseCount) &&
+         LoadFile<GameOrder, DecodeGame>(Games, note, GameCount);
 }
 
 void ReleaseDataFiles() {

@@ -1,15 +1,17 @@
-// The key words of the three orders.
+// The key words of the three orders, and their insert scans.
 #include "store/files/order_keys.h"
 
-#include "store/lists/name_order.h"
-
 namespace {
-// The name's order words, then its length; the run number's bits stay zero.
+// The name's folded bytes from the top of the first word down, bytes 8 to
+// 11 in the top half of the second, then its length; zeros after the
+// length, and the run number's bits stay zero. Where one name's bytes end
+// the zeros are at most the other's there, and the length then decides.
 void PutName(const Name12& name, std::uint64_t* words) {
-  NameOrder order = OrderOf(name);
-  words[0] = order.First;
-  words[1] = static_cast<std::uint64_t>(order.Second) << 32 |
-             static_cast<std::uint64_t>(NameLength(name)) << 24;
+  const int length = NameLength(name);
+  words[0] = 0;
+  words[1] = static_cast<std::uint64_t>(length) << 24;
+  for (int i = 0; i < length; ++i)
+    words[i / 8] |= static_cast<std::uint64_t>(FoldedByte(name.Ch[i])) << (56 - 8 * (i % 8));
 }
 
 // A signed 16-bit value as an unsigned one in the same order.
@@ -54,4 +56,24 @@ bool GameOrder::Leads(const GameRec& rec, const GameRec& first) {
 bool GameOrder::SameAt(int level, const GameRec& a, const GameRec& b) {
   return level == 0 ? NamesIdentical(a.CourseName, b.CourseName)
                     : NamesIdentical(a.LastName, b.LastName);
+}
+
+bool PlayerOrder::ScanIn(PlayerRec* rec) {
+  bool inserted = false;
+  std::int16_t pos = 0;
+  InsertPlayer(rec, inserted, pos);
+  return inserted;
+}
+
+bool CourseOrder::ScanIn(CourseRec* rec) {
+  bool inserted = false;
+  std::int16_t pos = 0;
+  InsertCourse(rec, inserted, pos);
+  return inserted;
+}
+
+bool GameOrder::ScanIn(GameRec* rec) {
+  std::int16_t pos = 0;
+  InsertGame(rec, pos);
+  return true;
 }

@@ -12,11 +12,12 @@
 // level (the first name, a course's name) keeps equal names in the order
 // they came. A key therefore holds, level by level, the upper-case name and
 // the number of its run, which the loader works out from the records before
-// it (ordered_load.cpp); records with equal keys keep the order they came in.
+// it (order_sort.h); records with equal keys keep the order they came in.
 //
-// A name takes two words: its upper-case bytes (zero after its length) and,
-// in the second, its length, so the words compare as NameBefore compares
-// names; the low 24 bits of that word hold the run number where there is one.
+// A name takes two words (names.h): its folded bytes (zero after its length)
+// and, in the second, its length, so the words compare as NameBefore
+// compares names; the low 24 bits of that word hold the run number where
+// there is one.
 #pragma once
 
 #include <array>
@@ -29,13 +30,16 @@ inline constexpr std::uint64_t RunBits = 0xFFFFFF;
 template <int N>
 using OrderKey = std::array<std::uint64_t, N>;
 
-// Each order: the key's words, the word holding each level's run number, the
-// exact name test at each level, the list order itself, the duplicate test,
-// and Leads: whether a record sorts before the first one of a list by a key
-// that orders the whole list (a player's upper-case last name, a game's
-// date and upper-case course name), and so before every record of it.
+// Each order: its list and insert scan, the key's words, the word holding
+// each level's run number, the exact name test at each level, the list
+// order itself, the duplicate test, and Leads: whether a record sorts
+// before the first one of a list by a key that orders the whole list (a
+// player's upper-case last name, a game's date and upper-case course name),
+// and so before every record of it.
 struct PlayerOrder {
   using Rec = PlayerRec;
+  static PlayerRec& List() { return PlayerList; }
+  static bool ScanIn(PlayerRec* rec);  // the insert scan: false when it refuses rec
   static constexpr int Words = 4;  // last name (with run), first name
   static constexpr std::array<int, 1> RunWord = {1};
   static OrderKey<Words> Key(const PlayerRec& rec);
@@ -52,6 +56,8 @@ struct PlayerOrder {
 
 struct CourseOrder {
   using Rec = CourseRec;
+  static CourseRec& List() { return CourseList; }
+  static bool ScanIn(CourseRec* rec);  // the insert scan: false when it refuses rec
   static constexpr int Words = 2;  // name
   static constexpr std::array<int, 0> RunWord = {};
   static OrderKey<Words> Key(const CourseRec& rec);
@@ -68,6 +74,8 @@ struct CourseOrder {
 
 struct GameOrder {
   using Rec = GameRec;
+  static GameRec& List() { return GameList; }
+  static bool ScanIn(GameRec* rec);  // the insert scan: false when it refuses rec
   static constexpr int Words = 7;  // date, course (with run), last (with run), first
   static constexpr std::array<int, 2> RunWord = {2, 4};
   static OrderKey<Words> Key(const GameRec& rec);

@@ -1,103 +1,114 @@
-// The loader's choice between the end of the list, the index and the scan.
+// The loader's choice between the ends of the list, the sort and the scan.
 #include "store/files/ordered_load.h"
 
-#include <cstdlib>
-#include <utility>
+#include <new>
 
-#include "store/lists/huge_pages.h"
+#include "store/files/order_sort.h"
+#include "store/lists/lists.h"
+#include "store/lists/ring.h"
 
 namespace {
-template <typename Order, typename Scan>
-bool LoadRecord(ListLoad<Order>& load, typename Order::Rec& list, typename Order::Rec* rec,
-                Scan scan) {
-  if (load.ScanOnly) return scan(rec);
-  if (!load.Indexed) {
-    typename Order::Rec* last = list.Prev;
-    if (last == &list || !Order::Before(*rec, *last)) {
-      if (Order::Refuses && last != &list && Order::Duplicate(*last, *rec)) return false;
-      LinkBefore(&list, rec);
-      return true;
-    }
-    // Before every record: the scan walks to the front, where no record
-    // stands before it to be its duplicate.
-    if (Order::Leads(*rec, *list.Next)) {
-      LinkBefore(list.Next, rec);
-      return true;
-    }
-    load.Indexed = BuildOrderIndex(load.Index, list);
-    if (!load.Indexed) {
-      load.Index = OrderIndex<Order>{};
-      load.ScanOnly = true;
-      return scan(rec);
-    }
+template <typename Order>
+void Scan(ListLoad<Order>& load, typename Order::Rec* rec) {
+  if (Order::ScanIn(rec)) {
+    ++load.Linked;
+  } else {
+    delete rec;
   }
-  switch (InsertIndexed(load.Index, list, rec)) {
-    case IndexedInsert::Linked:
+}
+
+// Where there is no memory for the sort, the scan places the held records
+// and every later one.
+template <typename Order>
+void ScanFromNowOn(ListLoad<Order>& load) {
+  for (auto* rec : load.Held) Scan(load, rec);
+  load.Held = {};
+  load.ScanOnly = true;
+}
+
+enum class AtAnEnd { Linked, Refused, Elsewhere };
+
+// A record after the last one, or before the first, after one comparison.
+template <typename Order>
+AtAnEnd LinkAtAnEnd(ListLoad<Order>& load, typename Order::Rec* rec) {
+  auto& list = Order::List();
+  typename Order::Rec* last = list.Prev;
+  if (last == &list || !Order::Before(*rec, *last)) {
+    if (Order::Refuses && last != &list && Order::Duplicate(*last, *rec)) return AtAnEnd::Refused;
+    LinkBefore(&list, rec);
+    ++load.Linked;
+    return AtAnEnd::Linked;
+  }
+  // Before every record: the scan walks to the front, where no record
+  // stands before it to be its duplicate.
+  if (Order::Leads(*rec, *list.Next)) {
+    LinkBefore(list.Next, rec);
+    ++load.Linked;
+    return AtAnEnd::Linked;
+  }
+  return AtAnEnd::Elsewhere;
+}
+
+template <typename Order>
+bool LinkAtOnce(ListLoad<Order>& load, typename Order::Rec* rec) {
+  switch (LinkAtAnEnd(load, rec)) {
+    case AtAnEnd::Linked:
       return true;
-    case IndexedInsert::Refused:
+    case AtAnEnd::Refused:
       return false;
-    case IndexedInsert::Full:
+    case AtAnEnd::Elsewhere:
       break;
   }
-  load.Index = OrderIndex<Order>{};
-  load.Indexed = false;
-  load.ScanOnly = true;
-  return scan(rec);
+  if (!Order::ScanIn(rec)) return false;
+  ++load.Linked;
+  return true;
 }
 }  // namespace
 
-bool LoadPlayer(PlayerLoad& load, PlayerRec* rec) {
-  return LoadRecord(load, PlayerList, rec, [](PlayerRec* r) {
-    bool inserted = false;
-    std::int16_t pos = 0;
-    InsertPlayer(r, inserted, pos);
-    return inserted;
-  });
-}
-
-bool LoadCourse(CourseLoad& load, CourseRec* rec) {
-  return LoadRecord(load, CourseList, rec, [](CourseRec* r) {
-    bool inserted = false;
-    std::int16_t pos = 0;
-    InsertCourse(r, inserted, pos);
-    return inserted;
-  });
-}
-
-void LoadGame(GameLoad& load, GameRec* rec) {
-  LoadRecord(load, GameList, rec, [](GameRec* r) {
-    std::int16_t pos = 0;
-    InsertGame(r, pos);
-    return true;
-  });
-}
-
-void NodeMemory::Release() noexcept {
-  if (Piece == nullptr) return;
-  if (Mapped) {
-    UnmapHugePiece(Piece, Bytes);
-  } else {
-    std::free(Piece);
+template <typename Order>
+void LoadRecord(ListLoad<Order>& load, typename Order::Rec* rec) {
+  if (load.ScanOnly) {
+    Scan(load, rec);
+    return;
   }
-  Piece = nullptr;
-  Mapped = false;
-}
-
-NodeMemory& NodeMemory::operator=(NodeMemory&& other) noexcept {
-  if (this != &other) {
-    Release();
-    Piece = std::exchange(other.Piece, nullptr);
-    Bytes = std::exchange(other.Bytes, 0);
-    Mapped = std::exchange(other.Mapped, false);
+  if (load.Held.empty()) {
+    switch (LinkAtAnEnd(load, rec)) {
+      case AtAnEnd::Linked:
+        return;
+      case AtAnEnd::Refused:
+        delete rec;
+        return;
+      case AtAnEnd::Elsewhere:
+        break;
+    }
   }
-  return *this;
+  try {
+    load.Held.push_back(rec);
+  } catch (const std::bad_alloc&) {
+    ScanFromNowOn(load);
+    Scan(load, rec);
+  }
 }
 
-void* TakeNodeMemory(NodeMemory& memory, std::size_t bytes) {
-  memory.Release();
-  memory.Piece = MapHugePiece(bytes);
-  memory.Bytes = bytes;
-  memory.Mapped = memory.Piece != nullptr;
-  if (!memory.Mapped) memory.Piece = std::malloc(bytes);
-  return memory.Piece;
+template <typename Order>
+int FinishLoad(ListLoad<Order>& load) {
+  if (load.Held.empty()) return load.Linked;
+  try {
+    load.Linked += PlaceBySort<Order>(Order::List(), load.Held);
+    load.Held = {};
+  } catch (const std::bad_alloc&) {
+    ScanFromNowOn(load);
+  }
+  return load.Linked;
 }
+
+bool LoadPlayer(PlayerLoad& load, PlayerRec* rec) { return LinkAtOnce(load, rec); }
+bool LoadCourse(CourseLoad& load, CourseRec* rec) { return LinkAtOnce(load, rec); }
+void LoadGame(GameLoad& load, GameRec* rec) { LinkAtOnce(load, rec); }
+
+template void LoadRecord(PlayerLoad&, PlayerRec*);
+template void LoadRecord(CourseLoad&, CourseRec*);
+template void LoadRecord(GameLoad&, GameRec*);
+template int FinishLoad(PlayerLoad&);
+template int FinishLoad(CourseLoad&);
+template int FinishLoad(GameLoad&);

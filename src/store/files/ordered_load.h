@@ -5,29 +5,43 @@
 // record of a file the program wrote does, is linked at the end after one
 // comparison, as the scan links it; one that sorts before the first record
 // by a key that orders the whole list, as every record of a file in reverse
-// list order does, is linked at the front. At the first record that goes
-// elsewhere the list gets an index (order_index.h), and every later record
-// of the file is placed through it. If there is no memory for the index,
-// the insert scan places the rest.
+// list order does, is linked at the front. From the first record that goes
+// elsewhere on, the records are held back, and the end of the file places
+// them all by a sort (order_sort.h). If there is no memory for the sort,
+// the insert scan places them.
 #pragma once
 
-#include "store/files/order_index.h"
+#include <vector>
+
+#include "store/files/order_keys.h"
 
 // One file's load into its list, from its first record to its last.
 template <typename Order>
 struct ListLoad {
-  OrderIndex<Order> Index;
-  bool Indexed = false;
+  std::vector<typename Order::Rec*> Held;  // as they came, for FinishLoad
   bool ScanOnly = false;
+  int Linked = 0;  // records linked so far, held ones not counted
 };
 
 using PlayerLoad = ListLoad<PlayerOrder>;
 using CourseLoad = ListLoad<CourseOrder>;
 using GameLoad = ListLoad<GameOrder>;
 
-// Each links rec into its list where the insert scan would link it. Players
-// and courses: false, and rec not linked (it stays with the caller), when the
-// scan would refuse it as a duplicate. The counts are the caller's.
+// Takes rec, the file's next record: links it into its list where the
+// insert scan would, or holds it back for FinishLoad. A player or course
+// that the scan would refuse as a duplicate is released.
+template <typename Order>
+void LoadRecord(ListLoad<Order>& load, typename Order::Rec* rec);
+// Places the records held back, once the file's last record is taken.
+// Returns how many records the load linked: the list's count.
+template <typename Order>
+int FinishLoad(ListLoad<Order>& load);
+
+// For a caller that must know at once whether rec was taken (an import
+// names each row it refuses): each links rec where the insert scan would,
+// after one comparison at either end of the list as LoadRecord does, else
+// by the scan itself. Players and courses: false, and rec not linked (it
+// stays with the caller), when the scan refuses it as a duplicate.
 bool LoadPlayer(PlayerLoad& load, PlayerRec* rec);
 bool LoadCourse(CourseLoad& load, CourseRec* rec);
 void LoadGame(GameLoad& load, GameRec* rec);

@@ -16,14 +16,13 @@ void EncodeName(const Name12& name, std::uint8_t* out) {
   std::memset(out + 1 + len, 0, NameCapacity - len);
 }
 
-// All twelve bytes at once, then zeros after the length: no copy of a
-// length known only at run time, which a load would make for every name.
+// The characters that count, then zeros: the bytes after them in the file
+// mean nothing.
 void DecodeName(const std::uint8_t* in, Name12& name) {
   name.Len = in[0];
-  std::memcpy(name.Ch, in + 1, NameCapacity);
-  NameWords words = WordsOf(name);
-  std::memcpy(name.Ch, &words.Low, sizeof words.Low);
-  std::memcpy(name.Ch + sizeof words.Low, &words.High, sizeof words.High);
+  const auto len = static_cast<std::size_t>(NameLength(name));
+  std::memcpy(name.Ch, in + 1, len);
+  std::memset(name.Ch + len, 0, NameCapacity - len);
 }
 
 void EncodeInt16(std::int16_t value, std::uint8_t* out) {

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "store/lists/name_order.h"
 #include "store/lists/records.h"
 
 // The sentinels. Their own fields hold the last game entry (see entry/add_game).
@@ -24,7 +23,7 @@ extern bool GamesChanged;
 // Releases every record: empty lists, counts 0, nothing changed.
 void ResetLists();
 
-// The orders, NameBefore (name_order.h) and those below, are inline: a load
+// The orders, NameBefore (names.h) and those below, are inline: a load
 // makes one comparison per record at least.
 
 // Last names, or the first names when the last names are identical.

@@ -141,8 +141,8 @@ std::vector<Rec> MakeFile(std::mt19937& rng, Make make, Insert insert, Rec& list
 }
 
 // Loads the records both ways; the same tags in the same order, and the same count.
-template <typename Rec, typename Insert, typename Load>
-void ExpectSameAsScan(const std::vector<Rec>& records, Insert insert, Load load, Rec& list,
+template <typename Order, typename Rec, typename Insert>
+void ExpectSameAsScan(const std::vector<Rec>& records, Insert insert, Rec& list,
                       std::int16_t& count) {
   InitState();
   for (const Rec& rec : records) {
@@ -156,14 +156,9 @@ void ExpectSameAsScan(const std::vector<Rec>& records, Insert insert, Load load,
   std::int16_t scannedCount = count;
 
   InitState();
-  typename Load::State state;
-  for (const Rec& rec : records) {
-    Rec* copy = new Rec(rec);
-    if (load(state, copy))
-      ++count;
-    else
-      delete copy;
-  }
+  ListLoad<Order> load;
+  for (const Rec& rec : records) LoadRecord(load, new Rec(rec));
+  count = static_cast<std::int16_t>(FinishLoad(load));
   EXPECT_EQ(Tags(list), scanned);
   EXPECT_EQ(count, scannedCount);
   EXPECT_EQ(static_cast<std::size_t>(count), scanned.size());
@@ -186,22 +181,6 @@ bool ScanGame(GameRec* rec) {
   InsertGame(rec, pos);
   return true;
 }
-struct LoadPlayers {
-  using State = PlayerLoad;
-  bool operator()(State& state, PlayerRec* rec) const { return LoadPlayer(state, rec); }
-};
-struct LoadCourses {
-  using State = CourseLoad;
-  bool operator()(State& state, CourseRec* rec) const { return LoadCourse(state, rec); }
-};
-struct LoadGames {
-  using State = GameLoad;
-  bool operator()(State& state, GameRec* rec) const {
-    LoadGame(state, rec);
-    return true;
-  }
-};
-
 const Layout Layouts[] = {Layout::Random, Layout::ListOrder, Layout::Reversed,
                           Layout::NearlyInOrder, Layout::UpThenDown};
 
@@ -216,17 +195,17 @@ TEST_F(OrderedLoadTest, ManyRandomFilesLoadAsTheInsertScanLoadsThem) {
     Layout layout = Layouts[trial % 5];
     int size = 1 + static_cast<int>(rng() % (trial < 300 ? 40 : 400));
     SCOPED_TRACE("trial " + std::to_string(trial) + ", " + std::to_string(size) + " records");
-    ExpectSameAsScan(MakeFile(rng, RandomPlayer, ScanPlayer, PlayerList, size, layout), ScanPlayer,
-                     LoadPlayers{}, PlayerList, PlayerCount);
-    ExpectSameAsScan(MakeFile(rng, RandomCourse, ScanCourse, CourseList, size, layout), ScanCourse,
-                     LoadCourses{}, CourseList, CourseCount);
-    ExpectSameAsScan(MakeFile(rng, RandomGame, ScanGame, GameList, size, layout), ScanGame,
-                     LoadGames{}, GameList, GameCount);
+    ExpectSameAsScan<PlayerOrder>(MakeFile(rng, RandomPlayer, ScanPlayer, PlayerList, size, layout),
+                                  ScanPlayer, PlayerList, PlayerCount);
+    ExpectSameAsScan<CourseOrder>(MakeFile(rng, RandomCourse, ScanCourse, CourseList, size, layout),
+                                  ScanCourse, CourseList, CourseCount);
+    ExpectSameAsScan<GameOrder>(MakeFile(rng, RandomGame, ScanGame, GameList, size, layout),
+                                ScanGame, GameList, GameCount);
     if (HasFailure()) return;
   }
 }
 
-// Names of many distinct kinds, so that the index grows deep: a few
+// Names of many distinct kinds, with runs and duplicates far apart: a few
 // thousand records in each order.
 TEST_F(OrderedLoadTest, LargeFilesInEveryLayout) {
   std::mt19937 rng(99);
@@ -251,10 +230,10 @@ TEST_F(OrderedLoadTest, LargeFilesInEveryLayout) {
   };
   for (Layout layout : Layouts) {
     SCOPED_TRACE(static_cast<int>(layout));
-    ExpectSameAsScan(MakeFile(rng, player, ScanPlayer, PlayerList, 4000, layout), ScanPlayer,
-                     LoadPlayers{}, PlayerList, PlayerCount);
-    ExpectSameAsScan(MakeFile(rng, game, ScanGame, GameList, 4000, layout), ScanGame, LoadGames{},
-                     GameList, GameCount);
+    ExpectSameAsScan<PlayerOrder>(MakeFile(rng, player, ScanPlayer, PlayerList, 4000, layout),
+                                  ScanPlayer, PlayerList, PlayerCount);
+    ExpectSameAsScan<GameOrder>(MakeFile(rng, game, ScanGame, GameList, 4000, layout), ScanGame,
+                                GameList, GameCount);
   }
 }
 

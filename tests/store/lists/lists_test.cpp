@@ -145,8 +145,8 @@ TEST_F(ListsTest, NameBeforeFoldsPlainLettersOnly) {
     EXPECT_EQ(NameBefore(MakeName(c.A), MakeName(c.B)), c.Before) << c.A << " / " << c.B;
 }
 
-// The comparison a word at a time against the rule itself, byte by byte,
-// on names of every length (and length bytes above 12) made of the bytes
+// The comparison and the identity against the rule written out afresh, on
+// names of every length (and length bytes above 12) made of the bytes
 // around the letters, blanks, zeros and bytes above 127.
 TEST_F(ListsTest, NameBeforeAndIdentityAgreeWithTheByteRule) {
   auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
