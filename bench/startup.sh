@@ -19,7 +19,8 @@
 #                           echoed at a name prompt
 #   save at Quit            Y of Quit to the exit, the three lists changed,
 #                           against a plain write, sync and rename of the
-#                           same bytes (bench/tools/save_floor)
+#                           same bytes (bench/tools/save_floor) and a Quit
+#                           with nothing to save
 #   peak memory             against a curses program that reads the same
 #                           files into memory (bench/tools/curses_floor)
 #
@@ -81,11 +82,11 @@ spaced() {
   want=$1
   shift
   sleep "$spacing"
-  "$@" > "$work/out" || true
+  "$@" > "$work/out" 2> "$work/err" || true
   code=$(awk '$1 == "exit" { print $2 }' "$work/out")
   if [ "$code" != "$want" ]; then
     echo "a run ended with ${code:-nothing}, not $want: $*" >&2
-    cat "$work/out" >&2
+    cat "$work/out" "$work/err" >&2
     exit 1
   fi
 }
@@ -207,8 +208,11 @@ while [ "$i" -lt "$runs" ]; do
   i=$((i + 1))
 done
 
-# The budgets that come from floors measured in the same runs.
-save_budget=$(quartiles save-floor | awk '{ print 1.5 * $1 }')
+# The budgets that come from floors measured in the same runs. A save at
+# Quit is timed to the exit, so its budget holds what a Quit with nothing to
+# save takes besides the plain save's one and a half times.
+save_budget=$( (quartiles save-floor && quartiles quit-unchanged) |
+  awk '{ m[NR] = $1 } END { print 1.5 * m[1] + m[2] }')
 memory_budget=$(quartiles peak-floor | awk '{ print 2 * $1 }')
 confirmed=$frame
 if [ -n "$journal" ]; then
