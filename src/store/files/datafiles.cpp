@@ -21,6 +21,7 @@
 #include "store/files/record_codec.h"
 #include "store/lists/ring.h"
 #include "store/files/save_file.h"
+#include "store/files/temp_file.h"
 
 namespace {
 constexpr int ErrorRead = 100;    // a record cannot be read whole
@@ -202,6 +203,9 @@ bool LoadDataFiles(StoreFailure& failure, LoadNote note) {
   // created or read.
   for (const DataFile* file : {&Players, &Courses, &Games})
     if (!OpenExisting(*file->Held, failure)) return false;
+  if (!ReadOnlyView)
+    for (const DataFile* file : {&Players, &Courses, &Games})
+      if (!file->Held->Path.empty()) RemoveStaleTemps(file->Held->Path);
   return LoadFile<PlayerOrder, DecodePlayer>(Players, note, PlayerCount) &&
          LoadFile<CourseOrder, DecodeCourse>(Courses, note, CourseCount) &&
          LoadFile<GameOrder, DecodeGame>(Games, note, GameCount);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -20,6 +21,7 @@
 #include "store/files/data_dir.h"
 #include "store/files/datafiles.h"
 #include "store/files/file_layer.h"
+#include "store/files/read_only.h"
 #include "store/lists/lists.h"
 
 namespace {
@@ -315,3 +317,28 @@ TEST_F(DataFilesTest, ListLimit) {
   EXPECT_EQ(StatOf("golf.gam").st_size, 32768 * 64);
 }
 }  // namespace
+
+TEST_F(DataFilesTest, AStartRemovesTheTemporaryFilesOfASaveCutShortAndNothingElse) {
+  for (const char* name : FileNames) WriteBytes(name, {});
+  const std::vector<std::string> kept = {"golf.gam.tmp-ABCDEF", "golf.gam.tmpx", "golf.plr.tmp-abc12",
+                                         "golf.plr.tmp-dir000", "other.tmp"};
+  for (const char* name : {"golf.gam.tmp", "golf.plr.tmp", "golf.plr.tmp-x7k2q9"})
+    WriteBytes(name, {1, 2});
+  for (const std::string& name : kept)
+    if (name != "golf.plr.tmp-dir000") WriteBytes(name, {1});
+  ASSERT_EQ(mkdir("golf.plr.tmp-dir000", 0700), 0);  // a directory of that name is not touched
+
+  ReadOnlyView = true;  // a view takes no lock, so it leaves them alone
+  StoreFailure failure;
+  const bool viewed = LoadDataFiles(failure, nullptr);
+  ReadOnlyView = false;
+  ASSERT_TRUE(viewed);
+  EXPECT_TRUE(Exists("golf.gam.tmp"));
+  ReleaseDataFiles();
+
+  ASSERT_TRUE(LoadDataFiles(failure, nullptr));
+  std::vector<std::string> expected(std::begin(FileNames), std::end(FileNames));
+  expected.insert(expected.end(), kept.begin(), kept.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(DirEntries(), expected);
+}
