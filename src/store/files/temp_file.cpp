@@ -58,7 +58,8 @@ void RemoveStaleTemps(const std::string& path) {
   while (const dirent* entry = readdir(dir)) {
     struct stat st;
     if (IsTempName(entry->d_name, base) &&
-        fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+        fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_nlink == 1 && st.st_uid == geteuid())
       unlinkat(dirfd(dir), entry->d_name, 0);
   }
   closedir(dir);

@@ -12,7 +12,9 @@
 // name is taken. Returns its descriptor with name set, or -1 with errno set.
 int CreateTempBeside(const std::string& path, std::string& name);
 
-// Removes the regular files named as CreateTempBeside names them for path,
-// left by a save that a kill or a power loss cut short. REQUIRES: the data
+// Removes the files named as CreateTempBeside names them for path, left by
+// a save that a kill or a power loss cut short: regular files of one name
+// that this user owns, as a save makes them. A name that is a link, a
+// directory or a second name of another file is the user's and stays. REQUIRES: the data
 // directory's lock, so that no save of another run can be using one.
 void RemoveStaleTemps(const std::string& path);

@@ -320,13 +320,18 @@ TEST_F(DataFilesTest, ListLimit) {
 
 TEST_F(DataFilesTest, AStartRemovesTheTemporaryFilesOfASaveCutShortAndNothingElse) {
   for (const char* name : FileNames) WriteBytes(name, {});
-  const std::vector<std::string> kept = {"golf.gam.tmp-ABCDEF", "golf.gam.tmpx", "golf.plr.tmp-abc12",
-                                         "golf.plr.tmp-dir000", "other.tmp"};
+  // What a save cut short leaves.
   for (const char* name : {"golf.gam.tmp", "golf.plr.tmp", "golf.plr.tmp-x7k2q9"})
     WriteBytes(name, {1, 2});
-  for (const std::string& name : kept)
-    if (name != "golf.plr.tmp-dir000") WriteBytes(name, {1});
-  ASSERT_EQ(mkdir("golf.plr.tmp-dir000", 0700), 0);  // a directory of that name is not touched
+  // Names a save never makes, and files that are not a save's own.
+  for (const char* name : {"golf.gam.tmp-ABCDEF", "golf.gam.tmpx", "golf.plr.tmp-abc12", "notes",
+                           "other.tmp"})
+    WriteBytes(name, {1});
+  ASSERT_EQ(link("notes", "golf.crs.tmp"), 0);  // another file's second name
+  ASSERT_EQ(mkdir("golf.plr.tmp-dir000", 0700), 0);
+  const std::vector<std::string> kept = {"golf.crs.tmp",  "golf.gam.tmp-ABCDEF", "golf.gam.tmpx",
+                                         "golf.plr.tmp-abc12", "golf.plr.tmp-dir000", "notes",
+                                         "other.tmp"};
 
   ReadOnlyView = true;  // a view takes no lock, so it leaves them alone
   StoreFailure failure;
