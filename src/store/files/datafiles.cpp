@@ -15,6 +15,7 @@
 #include "store/files/data_file_names.h"
 #include "store/files/file_layer.h"
 #include "store/files/held_file.h"
+#include "store/files/journal.h"
 #include "store/lists/lists.h"
 #include "store/files/ordered_load.h"
 #include "store/files/read_only.h"
@@ -218,8 +219,10 @@ void ReleaseDataFiles() {
 bool SaveDataFiles(SaveReport& report) {
   report = SaveReport{};
   if (ReadOnlyView) return true;  // a view saves nothing, whatever changed on the screen
+  const int changed = PlayersChanged + CoursesChanged + GamesChanged;
   SaveIfChanged(Players, PlayersChanged, PlayersImage, report);
   SaveIfChanged(Courses, CoursesChanged, CoursesImage, report);
   SaveIfChanged(Games, GamesChanged, GamesImage, report);
+  if (report.Count > 0 && report.Count < changed) NoteFilesSavedApart();
   return report.Count == 0;
 }
