@@ -21,6 +21,12 @@ const char* Cause(StopKind kind) {
   return "asked to terminate";
 }
 
+// Once some files are saved and others not, the journal no longer matches
+// the files: the next start sets it aside rather than offering it.
+const std::string JournalKeptApart =
+    "the journal keeps the changes but no longer matches the files saved, so the next start "
+    "sets it aside.";
+
 // "golf.plr", "golf.plr and golf.gam", "golf.plr, golf.crs and golf.gam".
 std::string NameList(const char* const* names, int count) {
   std::string list;
@@ -37,8 +43,9 @@ std::string SaveOnStop(StopKind kind) {
   if (!changed[0] && !changed[1] && !changed[2]) return "";
   std::string line = std::string("parvanta: ") + Cause(kind);
   if (kind == StopKind::Break)
-    return line + (JournalKept() ? " without saving; the changes will be offered at the next start."
-                                 : " without saving; with no journal kept, the changes are lost.");
+    return line + (JournalOffered() ? " without saving; the changes will be offered at the next start."
+                   : JournalKept()    ? " without saving; " + JournalKeptApart
+                                      : " without saving; with no journal kept, the changes are lost.");
 
   SaveReport report;
   // Everything the journal held is in the files now, as after a Quit.
@@ -62,6 +69,6 @@ std::string SaveOnStop(StopKind kind) {
   // The journal is tied to the files as loaded: once one of them is saved
   // it is no longer offered, only kept.
   if (!JournalKept()) return line + "; with no journal kept, their changes are lost.";
-  if (savedCount == 0) return line + "; the changes will be offered at the next start.";
-  return line + "; the session's journal keeps every change.";
+  if (JournalOffered()) return line + "; the changes will be offered at the next start.";
+  return line + "; " + JournalKeptApart;
 }

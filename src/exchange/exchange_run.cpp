@@ -2,6 +2,7 @@
 // and the import.
 #include "exchange/exchange_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "store/files/directory_lock.h"
 #include "store/files/journal_place.h"
 #include "store/files/read_only.h"
+#include "store/files/rewrite_image.h"
 
 namespace {
 // Loads the files without creating a missing one.
@@ -95,6 +97,18 @@ int RunImport(ExchangeKind kind, const std::string& path) {
                  "wait in %s;\nstart parvanta here to take them back or set them aside, "
                  "then import\nparvanta: nothing imported\n",
                  FindJournal().c_str());
+    return 1;
+  }
+  // A save rewritten in place that a crash cut short is mended first, as a
+  // session's start mends it, so the import adds to whole files.
+  StoreFailure failure;
+  if (!MendInterruptedRewrites(failure, [](std::string_view message) {
+        const std::size_t text = std::min(message.find_first_not_of(' '), message.size());
+        std::fprintf(stderr, "parvanta: %.*s\n", static_cast<int>(message.size() - text),
+                     message.data() + text);
+      })) {
+    std::fprintf(stderr, "parvanta: cannot mend the data files: %s\nparvanta: nothing imported\n",
+                 failure.Place.c_str());
     return 1;
   }
   if (!Load()) return 1;

@@ -7,7 +7,6 @@
 #include "exchange/csv_out.h"
 #include "exchange/field_text.h"
 #include "exchange/name_text.h"
-#include "exchange/names_key.h"
 #include "shell/console/format.h"
 #include "store/lists/lists.h"
 

@@ -13,7 +13,6 @@
 #include "entry/rating.h"
 #include "exchange/import_fields.h"
 #include "exchange/name_text.h"
-#include "exchange/names_key.h"
 #include "shell/keyboard.h"
 #include "store/files/ordered_load.h"
 #include "store/lists/lists.h"
@@ -120,15 +119,17 @@ bool ImportCourse(const CsvRecord& row, const std::size_t* at, CourseLoad& load,
 
 // The players and courses a game may name: those listed before the import.
 struct Listed {
-  PlayerTable Players;
-  CourseTable Courses;
+  std::unordered_map<NamesKey, const PlayerRec*, NamesKeyHash> Players;
+  std::unordered_map<NamesKey, const CourseRec*, NamesKeyHash> Courses;
 };
 
 void ListNow(Listed& listed) {
-  listed.Players.Reserve(static_cast<std::size_t>(PlayerCount));
-  listed.Courses.Reserve(static_cast<std::size_t>(CourseCount));
-  for (PlayerRec* p = PlayerList.Next; p != &PlayerList; p = p->Next) listed.Players.Insert(p);
-  for (CourseRec* c = CourseList.Next; c != &CourseList; c = c->Next) listed.Courses.Insert(c);
+  listed.Players.reserve(static_cast<std::size_t>(PlayerCount));
+  listed.Courses.reserve(static_cast<std::size_t>(CourseCount));
+  for (PlayerRec* p = PlayerList.Next; p != &PlayerList; p = p->Next)
+    listed.Players.try_emplace(KeyOf(p->FirstName, p->LastName), p);
+  for (CourseRec* c = CourseList.Next; c != &CourseList; c = c->Next)
+    listed.Courses.try_emplace(KeyOf(c->Name), c);
 }
 
 bool ImportGame(const CsvRecord& row, const std::size_t* at, const Listed& listed,
@@ -141,13 +142,13 @@ bool ImportGame(const CsvRecord& row, const std::size_t* at, const Listed& liste
       !ReadName(row.Fields[at[2]], "last name", game.LastName, fault) ||
       !ReadName(row.Fields[at[3]], "course name", game.CourseName, fault))
     return false;
-  if (listed.Players.Find(KeyOf(game.FirstName, game.LastName)) == nullptr) {
+  if (!listed.Players.contains(KeyOf(game.FirstName, game.LastName))) {
     fault = "player " + PlayerText(game.FirstName, game.LastName) +
             " is not listed (import the players first)";
     return false;
   }
-  const CourseRec* course = listed.Courses.Find(KeyOf(game.CourseName));
-  if (course == nullptr) {
+  const auto listedCourse = listed.Courses.find(KeyOf(game.CourseName));
+  if (listedCourse == listed.Courses.end()) {
     fault = "course " + Quoted(NameToUtf8(game.CourseName)) +
             " is not listed (import the courses first)";
     return false;
@@ -157,9 +158,11 @@ bool ImportGame(const CsvRecord& row, const std::size_t* at, const Listed& liste
     fault = "score " + Quoted(score) + " is not a number";
     return false;
   }
-  game.Differential = GameDifferential(game.Score, course->Rating);
+  game.Differential = GameDifferential(game.Score, listedCourse->second->Rating);
   game.HcpStatus = HcpNotComputed;
-  LoadGame(load, rec.release());
+  // A game is never refused as a duplicate: a file of games in any order is
+  // placed by the load's sort once the last row is read.
+  LoadRecord(load, rec.release());
   ++GameCount;
   GamesChanged = true;
   return true;
@@ -239,6 +242,9 @@ bool ImportCsv(ExchangeKind kind, std::string_view text, int& added, CsvFault& f
         return false;
       },
       fault);
+  // The games held back by the load are placed even after a refused row,
+  // so that every record read is in its list, to be saved or released.
+  FinishLoad(import.Games);
   if (!read) return false;
   if (!headed) {
     fault = {1, "the file is empty: it needs a header row naming its columns"};

@@ -8,8 +8,6 @@
 // players).
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -18,23 +16,6 @@
 #include "store/lists/lists.h"
 
 namespace {
-// A player's two names as GameOfPlayer compares them: each cut to the
-// length that counts, letter case included.
-using Names = std::pair<std::string_view, std::string_view>;
-
-template <typename Rec>
-Names NamesOf(const Rec& rec) {
-  return {NameText(rec.FirstName), NameText(rec.LastName)};
-}
-
-struct NamesHash {
-  std::size_t operator()(const Names& names) const {
-    const std::size_t first = std::hash<std::string_view>{}(names.first);
-    return first ^ (std::hash<std::string_view>{}(names.second) + 0x9e3779b97f4a7c15 +
-                    (first << 6) + (first >> 2));
-  }
-};
-
 // Player p's games, in list order, are Games[First[p]] to
 // Games[First[p + 1] - 1]. The players are numbered in PlayerList order; one
 // whose names an earlier player has gets no number, as it owns no games.
@@ -44,16 +25,16 @@ struct GamesByPlayer {
 };
 
 GamesByPlayer GroupGames() {
-  std::unordered_map<Names, std::size_t, NamesHash> playerOf;
+  std::unordered_map<NamesKey, std::size_t, NamesKeyHash> playerOf;
   playerOf.reserve(static_cast<std::size_t>(PlayerCount));
   for (PlayerRec* player = PlayerList.Next; player != &PlayerList; player = player->Next)
-    playerOf.try_emplace(NamesOf(*player), playerOf.size());
+    playerOf.try_emplace(KeyOf(player->FirstName, player->LastName), playerOf.size());
 
   // Each game of a listed player with its player, in list order.
   std::vector<std::pair<GroupedGame, std::size_t>> owned;
   owned.reserve(static_cast<std::size_t>(GameCount));
   for (GameRec* game = GameList.Next; game != &GameList; game = game->Next) {
-    auto found = playerOf.find(NamesOf(*game));
+    auto found = playerOf.find(KeyOf(game->FirstName, game->LastName));
     if (found != playerOf.end())
       owned.push_back({{game, game->Differential, game->HcpStatus}, found->second});
   }

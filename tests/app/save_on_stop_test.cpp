@@ -48,7 +48,8 @@ TEST_F(SaveOnStopTest, AHangupOrTerminateSavesWhatChangedAndSaysWhatCouldNotBe) 
        "parvanta: the terminal hung up; golf.plr and golf.gam saved."},
       {StopKind::Terminate, {true, true, true}, ENOSPC, true,
        "parvanta: asked to terminate; golf.crs and golf.gam saved; golf.plr not saved (No space "
-       "left on device); the session's journal keeps every change."},
+       "left on device); the journal keeps the changes but no longer matches the files saved, "
+       "so the next start sets it aside."},
       {StopKind::Terminate, {false, true, false}, EIO, true,
        "parvanta: asked to terminate; golf.crs not saved (Input/output error); the changes will "
        "be offered at the next start."},
@@ -88,6 +89,19 @@ TEST_F(SaveOnStopTest, TheBreakSavesNothingAndSpeaksOnlyOfChanges) {
   EXPECT_EQ(FileCalls(FileOp::Create) + FileCalls(FileOp::Write), 0);
   EXPECT_TRUE(GamesChanged);
   EXPECT_TRUE(Exists(JournalFileName));
+  // A save that wrote some files and not others has left the journal behind
+  // the files: the break no longer promises it.
+  PlayersChanged = true;
+  ResetFileFaults();
+  InjectFault(FileOp::Create, 1, ENOSPC);
+  EXPECT_EQ(SaveOnStop(StopKind::Terminate),
+            "parvanta: asked to terminate; golf.gam saved; golf.plr not saved (No space left on "
+            "device); the journal keeps the changes but no longer matches the files saved, so the "
+            "next start sets it aside.");
+  ASSERT_TRUE(PlayersChanged);
+  EXPECT_EQ(SaveOnStop(StopKind::Break),
+            "parvanta: ended at Ctrl-C without saving; the journal keeps the changes but no "
+            "longer matches the files saved, so the next start sets it aside.");
   Journal(false);
   EXPECT_EQ(SaveOnStop(StopKind::Break),
             "parvanta: ended at Ctrl-C without saving; with no journal kept, the changes are lost.");

@@ -15,12 +15,14 @@
 #include "store/files/data_file_names.h"
 #include "store/files/file_layer.h"
 #include "store/files/held_file.h"
+#include "store/files/journal.h"
 #include "store/lists/lists.h"
 #include "store/files/ordered_load.h"
 #include "store/files/read_only.h"
 #include "store/files/record_codec.h"
 #include "store/lists/ring.h"
 #include "store/files/save_file.h"
+#include "store/files/temp_file.h"
 
 namespace {
 constexpr int ErrorRead = 100;    // a record cannot be read whole
@@ -202,6 +204,9 @@ bool LoadDataFiles(StoreFailure& failure, LoadNote note) {
   // created or read.
   for (const DataFile* file : {&Players, &Courses, &Games})
     if (!OpenExisting(*file->Held, failure)) return false;
+  if (!ReadOnlyView)
+    for (const DataFile* file : {&Players, &Courses, &Games})
+      if (!file->Held->Path.empty()) RemoveStaleTemps(file->Held->Path);
   return LoadFile<PlayerOrder, DecodePlayer>(Players, note, PlayerCount) &&
          LoadFile<CourseOrder, DecodeCourse>(Courses, note, CourseCount) &&
          LoadFile<GameOrder, DecodeGame>(Games, note, GameCount);
@@ -214,8 +219,10 @@ void ReleaseDataFiles() {
 bool SaveDataFiles(SaveReport& report) {
   report = SaveReport{};
   if (ReadOnlyView) return true;  // a view saves nothing, whatever changed on the screen
+  const int changed = PlayersChanged + CoursesChanged + GamesChanged;
   SaveIfChanged(Players, PlayersChanged, PlayersImage, report);
   SaveIfChanged(Courses, CoursesChanged, CoursesImage, report);
   SaveIfChanged(Games, GamesChanged, GamesImage, report);
+  if (report.Count > 0 && report.Count < changed) NoteFilesSavedApart();
   return report.Count == 0;
 }

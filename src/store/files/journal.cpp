@@ -21,6 +21,7 @@ constexpr std::uint64_t LargestJournal = 64u << 20;
 int Fd = -1;
 std::uint64_t Length = 0;  // the header and the whole entries on disk
 bool HeaderWritten = false;
+bool SavedApart = false;  // NoteFilesSavedApart since the journal began
 JournalFailureNote FailureNote = nullptr;
 
 int Errno() { return errno != 0 ? errno : EIO; }
@@ -127,6 +128,10 @@ bool ContinueJournal(const std::string& path, std::uint64_t wholeBytes, int& err
 
 bool JournalKept() { return Fd >= 0; }
 
+void NoteFilesSavedApart() { SavedApart = true; }
+
+bool JournalOffered() { return JournalKept() && !SavedApart; }
+
 void JournalChange(const JournalEntryRec& entry) {
   if (Fd < 0) return;
   // On the stack: a change is journalled even when memory has run out.
@@ -162,6 +167,7 @@ void CloseJournal() {
   Fd = -1;
   Length = 0;
   HeaderWritten = false;
+  SavedApart = false;
   HoldJournalPath("");
 }
 

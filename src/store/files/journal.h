@@ -27,6 +27,12 @@ bool ContinueJournal(const std::string& path, std::uint64_t wholeBytes, int& err
 
 // True while a journal is kept.
 bool JournalKept();
+// A save that wrote some changed files and not others leaves the files no
+// longer as the journal's header has them: the journal is still kept, but
+// the next start sets it aside instead of offering it.
+void NoteFilesSavedApart();
+// True while a journal is kept that the next start would offer.
+bool JournalOffered();
 // Appends the change and syncs it. Without a journal it does nothing. A
 // write or sync that fails gives the journal up (what it held stays on
 // disk, whole, and JournalPath names it still) and calls the failure note

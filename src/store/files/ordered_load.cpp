@@ -104,7 +104,6 @@ int FinishLoad(ListLoad<Order>& load) {
 
 bool LoadPlayer(PlayerLoad& load, PlayerRec* rec) { return LinkAtOnce(load, rec); }
 bool LoadCourse(CourseLoad& load, CourseRec* rec) { return LinkAtOnce(load, rec); }
-void LoadGame(GameLoad& load, GameRec* rec) { LinkAtOnce(load, rec); }
 
 template void LoadRecord(PlayerLoad&, PlayerRec*);
 template void LoadRecord(CourseLoad&, CourseRec*);

@@ -40,8 +40,8 @@ int FinishLoad(ListLoad<Order>& load);
 // For a caller that must know at once whether rec was taken (an import
 // names each row it refuses): each links rec where the insert scan would,
 // after one comparison at either end of the list as LoadRecord does, else
-// by the scan itself. Players and courses: false, and rec not linked (it
-// stays with the caller), when the scan refuses it as a duplicate.
+// by the scan itself; false, and rec not linked (it stays with the caller),
+// when the scan refuses it as a duplicate. Games are never refused, so an
+// import takes them through LoadRecord.
 bool LoadPlayer(PlayerLoad& load, PlayerRec* rec);
 bool LoadCourse(CourseLoad& load, CourseRec* rec);
-void LoadGame(GameLoad& load, GameRec* rec);

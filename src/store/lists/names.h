@@ -15,13 +15,17 @@
 //   as NameBefore folds them, read as big-endian words with the length
 //   after them, so that the words compare as NameBefore compares names.
 //   Only the loader of a file out of order uses it.
-// - The import's and export's hash key (exchange/names_key.h): a player's
-//   two names, or a course's one, as words of their characters.
+// - A hash key (NamesKey): a player's two texts, or a course's one and an
+//   empty one, equal exactly when the names are identical. The update of
+//   all players, the handicap table and the import find a record by it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 inline constexpr int NameCapacity = 12;
 
@@ -60,6 +64,22 @@ inline bool NameBefore(const Name12& a, const Name12& b) {
   }
   return lengthA < lengthB;
 }
+
+using NamesKey = std::pair<std::string_view, std::string_view>;
+
+// REQUIRES: the names outlive the key, which points into them.
+inline NamesKey KeyOf(const Name12& first, const Name12& last) {
+  return {NameText(first), NameText(last)};
+}
+inline NamesKey KeyOf(const Name12& name) { return {NameText(name), {}}; }
+
+struct NamesKeyHash {
+  std::size_t operator()(const NamesKey& key) const {
+    const std::size_t first = std::hash<std::string_view>{}(key.first);
+    return first ^ (std::hash<std::string_view>{}(key.second) + 0x9e3779b97f4a7c15 +
+                    (first << 6) + (first >> 2));
+  }
+};
 
 // "First Last": the first name, a blank, the last name.
 std::string PlayerFullName(const Name12& first, const Name12& last);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -20,6 +21,7 @@
 #include "store/files/data_dir.h"
 #include "store/files/datafiles.h"
 #include "store/files/file_layer.h"
+#include "store/files/read_only.h"
 #include "store/lists/lists.h"
 
 namespace {
@@ -315,3 +317,33 @@ TEST_F(DataFilesTest, ListLimit) {
   EXPECT_EQ(StatOf("golf.gam").st_size, 32768 * 64);
 }
 }  // namespace
+
+TEST_F(DataFilesTest, AStartRemovesTheTemporaryFilesOfASaveCutShortAndNothingElse) {
+  for (const char* name : FileNames) WriteBytes(name, {});
+  // What a save cut short leaves.
+  for (const char* name : {"golf.gam.tmp", "golf.plr.tmp", "golf.plr.tmp-x7k2q9"})
+    WriteBytes(name, {1, 2});
+  // Names a save never makes, and files that are not a save's own.
+  for (const char* name : {"golf.gam.tmp-ABCDEF", "golf.gam.tmpx", "golf.plr.tmp-abc12", "notes",
+                           "other.tmp"})
+    WriteBytes(name, {1});
+  ASSERT_EQ(link("notes", "golf.crs.tmp"), 0);  // another file's second name
+  ASSERT_EQ(mkdir("golf.plr.tmp-dir000", 0700), 0);
+  const std::vector<std::string> kept = {"golf.crs.tmp",  "golf.gam.tmp-ABCDEF", "golf.gam.tmpx",
+                                         "golf.plr.tmp-abc12", "golf.plr.tmp-dir000", "notes",
+                                         "other.tmp"};
+
+  ReadOnlyView = true;  // a view takes no lock, so it leaves them alone
+  StoreFailure failure;
+  const bool viewed = LoadDataFiles(failure, nullptr);
+  ReadOnlyView = false;
+  ASSERT_TRUE(viewed);
+  EXPECT_TRUE(Exists("golf.gam.tmp"));
+  ReleaseDataFiles();
+
+  ASSERT_TRUE(LoadDataFiles(failure, nullptr));
+  std::vector<std::string> expected(std::begin(FileNames), std::end(FileNames));
+  expected.insert(expected.end(), kept.begin(), kept.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(DirEntries(), expected);
+}

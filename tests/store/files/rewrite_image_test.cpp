@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/state.h"
+#include "exchange/exchange_run.h"
 #include "store/files/data_dir.h"
 #include "store/files/datafiles.h"
 #include "store/files/file_layer.h"
@@ -98,6 +100,26 @@ TEST_F(RewriteImageTest, AWholeImageMendsItsFileAndSaysSo) {
   EXPECT_EQ(ReadBytes("games.bak"), New);  // the same file, both names
   EXPECT_EQ(Notes, std::vector<std::string>{"  golf.gam mended after an interrupted save"});
   EXPECT_FALSE(Exists("golf.gam.img"));
+}
+
+TEST_F(RewriteImageTest, AnImportMendsTheFileFirstAndAddsToTheWholeFiles) {
+  ImageOfAnInterruptedSave();
+  WriteBytes("players.csv", {'f', 'i', 'r', 's', 't', '_', 'n', 'a', 'm', 'e', ',', 'l', 'a', 's',
+                             't', '_', 'n', 'a', 'm', 'e', '\n', 'C', 'y', ',', 'N', 'g', '\n'});
+  // In a child: the import takes the directory's lock for the rest of its
+  // process.
+  ChildResult child = RunInChild([] {
+    InitState();  // as a process of its own starts
+    std::fflush(nullptr);
+    _exit(RunImport(ExchangeKind::Players, "players.csv"));
+  });
+  EXPECT_EQ(child.ExitCode, 0) << child.Output;
+  EXPECT_NE(child.Output.find("parvanta: golf.gam mended after an interrupted save"),
+            std::string::npos)
+      << child.Output;
+  EXPECT_EQ(ReadBytes("games.bak"), New);
+  EXPECT_FALSE(Exists("golf.gam.img"));
+  EXPECT_EQ(ReadBytes("golf.plr"), PlayerImage("Cy", "Ng"));
 }
 
 TEST_F(RewriteImageTest, ATornImageOrOneForAnotherFileIsDroppedAndTheFileLeftAlone) {
