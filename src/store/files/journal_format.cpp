@@ -1,26 +1,12 @@
 // Encoding and reading the session journal's bytes.
 #include "store/files/journal_format.h"
 
-#include <zlib.h>
-
 #include <cstring>
+
+#include "store/files/byte_fields.h"
 
 namespace {
 constexpr char Magic[8] = {'P', 'V', 'J', 'R', 'N', 'L', '0', '1'};
-
-std::uint32_t Crc(const std::uint8_t* bytes, std::size_t size) {
-  return static_cast<std::uint32_t>(crc32(0, bytes, static_cast<uInt>(size)));
-}
-
-void PutAt(std::uint8_t* out, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-std::uint64_t GetLE(const std::uint8_t* in, int bytes) {
-  std::uint64_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | in[i];
-  return value;
-}
 
 // The payload's length for each kind; 0 for a byte that names no kind.
 std::size_t PayloadBytes(std::uint8_t kind) {
@@ -54,10 +40,10 @@ bool DecodePayload(const std::uint8_t* payload, JournalEntryRec& entry) {
       return true;
     case JournalKind::Deleted:
       entry.List = static_cast<char>(fields[0]);
-      entry.Number = static_cast<std::int16_t>(GetLE(fields + 1, 2));
+      entry.Number = static_cast<std::int16_t>(GetLittleEndian(fields + 1, 2));
       return IsList(entry.List);
     case JournalKind::PlayerUpdated:
-      entry.Number = static_cast<std::int16_t>(GetLE(fields, 2));
+      entry.Number = static_cast<std::int16_t>(GetLittleEndian(fields, 2));
       return true;
     case JournalKind::AllUpdated:
       return true;
@@ -67,10 +53,10 @@ bool DecodePayload(const std::uint8_t* payload, JournalEntryRec& entry) {
 
 bool ParseHeader(const std::uint8_t* bytes, std::size_t size, JournalHeaderRec& header) {
   if (size < JournalHeaderBytes || std::memcmp(bytes, Magic, sizeof Magic) != 0) return false;
-  if (GetLE(bytes + 44, 4) != Crc(bytes, 44)) return false;
+  if (GetLittleEndian(bytes + 44, 4) != Crc32(bytes, 44)) return false;
   for (int i = 0; i < 3; ++i) {
-    header.Files[i].Size = GetLE(bytes + 8 + 12 * i, 8);
-    header.Files[i].Crc = static_cast<std::uint32_t>(GetLE(bytes + 16 + 12 * i, 4));
+    header.Files[i].Size = GetLittleEndian(bytes + 8 + 12 * i, 8);
+    header.Files[i].Crc = static_cast<std::uint32_t>(GetLittleEndian(bytes + 16 + 12 * i, 4));
   }
   return true;
 }
@@ -79,15 +65,13 @@ bool ParseHeader(const std::uint8_t* bytes, std::size_t size, JournalHeaderRec& 
 bool ParseEntry(const std::uint8_t* bytes, std::size_t left, JournalEntryRec& entry,
                 std::size_t& length) {
   if (left < JournalEntryHeadBytes + 1) return false;
-  std::size_t payloadBytes = GetLE(bytes, 2);
+  std::size_t payloadBytes = GetLittleEndian(bytes, 2);
   if (payloadBytes == 0 || payloadBytes != PayloadBytes(bytes[JournalEntryHeadBytes]) ||
       left - JournalEntryHeadBytes < payloadBytes)
     return false;
   // The checksum covers the length too, so a spoilt length is caught.
-  std::uint32_t crc = Crc(bytes, 2);
-  crc = static_cast<std::uint32_t>(
-      crc32(crc, bytes + JournalEntryHeadBytes, static_cast<uInt>(payloadBytes)));
-  if (GetLE(bytes + 2, 4) != crc) return false;
+  const std::uint32_t crc = Crc32(bytes + JournalEntryHeadBytes, payloadBytes, Crc32(bytes, 2));
+  if (GetLittleEndian(bytes + 2, 4) != crc) return false;
   length = JournalEntryHeadBytes + payloadBytes;
   return DecodePayload(bytes + JournalEntryHeadBytes, entry);
 }
@@ -135,10 +119,10 @@ JournalEntryRec AllUpdatedEntry() { return JournalEntryRec{}; }
 void EncodeJournalHeader(const JournalHeaderRec& header, std::uint8_t* out) {
   std::memcpy(out, Magic, sizeof Magic);
   for (int i = 0; i < 3; ++i) {
-    PutAt(out + 8 + 12 * i, header.Files[i].Size, 8);
-    PutAt(out + 16 + 12 * i, header.Files[i].Crc, 4);
+    PutLittleEndian(out + 8 + 12 * i, header.Files[i].Size, 8);
+    PutLittleEndian(out + 16 + 12 * i, header.Files[i].Crc, 4);
   }
-  PutAt(out + 44, Crc(out, 44), 4);
+  PutLittleEndian(out + 44, Crc32(out, 44), 4);
 }
 
 std::size_t EncodeJournalEntry(const JournalEntryRec& entry, std::uint8_t* out) {
@@ -157,18 +141,17 @@ std::size_t EncodeJournalEntry(const JournalEntryRec& entry, std::uint8_t* out) 
       break;
     case JournalKind::Deleted:
       fields[0] = static_cast<std::uint8_t>(entry.List);
-      PutAt(fields + 1, static_cast<std::uint16_t>(entry.Number), 2);
+      PutLittleEndian(fields + 1, static_cast<std::uint16_t>(entry.Number), 2);
       break;
     case JournalKind::PlayerUpdated:
-      PutAt(fields, static_cast<std::uint16_t>(entry.Number), 2);
+      PutLittleEndian(fields, static_cast<std::uint16_t>(entry.Number), 2);
       break;
     case JournalKind::AllUpdated:
       break;
   }
-  PutAt(out, size, 2);
-  std::uint32_t crc = Crc(out, 2);
-  crc = static_cast<std::uint32_t>(crc32(crc, payload, static_cast<uInt>(size)));
-  PutAt(out + 2, crc, 4);
+  PutLittleEndian(out, size, 2);
+  const std::uint32_t crc = Crc32(payload, size, Crc32(out, 2));
+  PutLittleEndian(out + 2, crc, 4);
   return JournalEntryHeadBytes + size;
 }
 

@@ -5,12 +5,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 
+#include "store/files/byte_fields.h"
 #include "store/files/data_file_names.h"
 #include "store/files/file_layer.h"
 #include "store/files/journal_place.h"
@@ -24,25 +24,6 @@ constexpr const char* Suffix = ".img";
 std::uint8_t Block[64 * 1024];
 
 int Errno() { return errno != 0 ? errno : EIO; }
-
-void Put64(std::uint8_t* at, std::uint64_t value) {
-  for (int i = 0; i < 8; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-void Put32(std::uint8_t* at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-std::uint64_t Get64(const std::uint8_t* at) {
-  std::uint64_t value = 0;
-  for (int i = 7; i >= 0; --i) value = value << 8 | at[i];
-  return value;
-}
-std::uint32_t Get32(const std::uint8_t* at) {
-  return static_cast<std::uint32_t>(at[0] | at[1] << 8 | at[2] << 16 | std::uint32_t{at[3]} << 24);
-}
-
-std::uint32_t Crc(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size) {
-  return static_cast<std::uint32_t>(::crc32(crc, bytes, static_cast<uInt>(size)));
-}
 
 // "plr" of "golf.plr".
 std::string Extension(const char* name) {
@@ -77,16 +58,27 @@ bool ReadAllAt(int fd, std::uint8_t* bytes, std::size_t size, off_t offset) {
   return true;
 }
 
-// The CRC-32 of the first length bytes of fd; false with errno set.
-bool CrcOf(int fd, std::uint64_t length, std::uint32_t& crc) {
-  crc = Crc(0, nullptr, 0);
+// Calls step(offset, size) for each block of the first length bytes, in
+// order; false as soon as a step is.
+template <typename Step>
+bool EachBlock(std::uint64_t length, Step step) {
   for (std::uint64_t at = 0; at < length;) {
-    std::size_t size = length - at < sizeof Block ? static_cast<std::size_t>(length - at) : sizeof Block;
-    if (!ReadAllAt(fd, Block, size, static_cast<off_t>(at))) return false;
-    crc = Crc(crc, Block, size);
+    const std::size_t size =
+        length - at < sizeof Block ? static_cast<std::size_t>(length - at) : sizeof Block;
+    if (!step(static_cast<off_t>(at), size)) return false;
     at += size;
   }
   return true;
+}
+
+// The CRC-32 of the first length bytes of fd; false with errno set.
+bool CrcOf(int fd, std::uint64_t length, std::uint32_t& crc) {
+  crc = 0;
+  return EachBlock(length, [&](off_t at, std::size_t size) {
+    if (!ReadAllAt(fd, Block, size, at)) return false;
+    crc = Crc32(Block, size, crc);
+    return true;
+  });
 }
 
 // Abandons an image being made: no file is left at path.
@@ -110,12 +102,13 @@ FoundImage Examine(int fd) {
   std::uint8_t trailer[RewriteTrailerBytes];
   std::uint64_t length = static_cast<std::uint64_t>(info.st_size) - RewriteTrailerBytes;
   if (!ReadAllAt(fd, trailer, sizeof trailer, static_cast<off_t>(length))) return found;
-  if (std::memcmp(trailer, Magic, sizeof Magic) != 0 || Get64(trailer + 24) != length ||
-      Get32(trailer + 36) != Crc(Crc(0, nullptr, 0), trailer, 36))
+  if (std::memcmp(trailer, Magic, sizeof Magic) != 0 ||
+      GetLittleEndian(trailer + 24, 8) != length ||
+      GetLittleEndian(trailer + 36, 4) != Crc32(trailer, 36))
     return found;
   std::uint32_t crc = 0;
-  if (!CrcOf(fd, length, crc) || crc != Get32(trailer + 32)) return found;
-  found = {true, Get64(trailer + 8), Get64(trailer + 16), length};
+  if (!CrcOf(fd, length, crc) || crc != GetLittleEndian(trailer + 32, 4)) return found;
+  found = {true, GetLittleEndian(trailer + 8, 8), GetLittleEndian(trailer + 16, 8), length};
   return found;
 }
 
@@ -124,26 +117,18 @@ bool SameBytes(int image, int file, std::uint64_t length) {
   struct stat info {};
   if (::fstat(file, &info) != 0 || static_cast<std::uint64_t>(info.st_size) != length) return false;
   static std::uint8_t Other[sizeof Block];
-  for (std::uint64_t at = 0; at < length;) {
-    std::size_t size = length - at < sizeof Block ? static_cast<std::size_t>(length - at) : sizeof Block;
-    if (!ReadAllAt(image, Block, size, static_cast<off_t>(at)) ||
-        !ReadAllAt(file, Other, size, static_cast<off_t>(at)) || std::memcmp(Block, Other, size) != 0)
-      return false;
-    at += size;
-  }
-  return true;
+  return EachBlock(length, [&](off_t at, std::size_t size) {
+    return ReadAllAt(image, Block, size, at) && ReadAllAt(file, Other, size, at) &&
+           std::memcmp(Block, Other, size) == 0;
+  });
 }
 
 // Copies the image over the file, cuts it to length and syncs it.
 bool WriteOver(int image, int file, std::uint64_t length) {
-  for (std::uint64_t at = 0; at < length;) {
-    std::size_t size = length - at < sizeof Block ? static_cast<std::size_t>(length - at) : sizeof Block;
-    if (!ReadAllAt(image, Block, size, static_cast<off_t>(at)) ||
-        !LayerWriteAllAt(file, Block, size, static_cast<off_t>(at)))
-      return false;
-    at += size;
-  }
-  return LayerTruncate(file, static_cast<off_t>(length)) == 0 && LayerFsync(file) == 0;
+  const bool copied = EachBlock(length, [&](off_t at, std::size_t size) {
+    return ReadAllAt(image, Block, size, at) && LayerWriteAllAt(file, Block, size, at);
+  });
+  return copied && LayerTruncate(file, static_cast<off_t>(length)) == 0 && LayerFsync(file) == 0;
 }
 
 // Mends name from the image at imagePath, if there is one.
@@ -199,11 +184,11 @@ int KeepRewriteImage(const std::string& path, int fileFd, const FileImage& image
   if (!CrcOf(fd, image.Bytes, crc)) return Abandon(fd, dirFd, path, Errno());
   std::uint8_t trailer[RewriteTrailerBytes];
   std::memcpy(trailer, Magic, sizeof Magic);
-  Put64(trailer + 8, static_cast<std::uint64_t>(file.st_dev));
-  Put64(trailer + 16, static_cast<std::uint64_t>(file.st_ino));
-  Put64(trailer + 24, image.Bytes);
-  Put32(trailer + 32, crc);
-  Put32(trailer + 36, Crc(Crc(0, nullptr, 0), trailer, 36));
+  PutLittleEndian(trailer + 8, static_cast<std::uint64_t>(file.st_dev), 8);
+  PutLittleEndian(trailer + 16, static_cast<std::uint64_t>(file.st_ino), 8);
+  PutLittleEndian(trailer + 24, image.Bytes, 8);
+  PutLittleEndian(trailer + 32, crc, 4);
+  PutLittleEndian(trailer + 36, Crc32(trailer, 36), 4);
   if (!LayerWriteAllAt(fd, trailer, sizeof trailer, static_cast<off_t>(image.Bytes)))
     return Abandon(fd, dirFd, path, Errno());
   // A failed fsync is never retried: the kernel may have dropped the pages.
