@@ -6,11 +6,11 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
 
-#include "store/files/byte_fields.h"
 #include "store/files/data_file_names.h"
 #include "store/files/file_layer.h"
 #include "store/files/journal_place.h"
@@ -56,7 +56,7 @@ bool TieFile(const char* name, FileTieRec& tie, int& error) {
     error = Errno();
     return false;
   }
-  std::uint32_t crc = 0;
+  uLong crc = crc32(0, nullptr, 0);
   static std::uint8_t buffer[1 << 16];
   for (;;) {
     ssize_t got = LayerRead(fd, buffer, sizeof buffer);
@@ -66,11 +66,11 @@ bool TieFile(const char* name, FileTieRec& tie, int& error) {
       return false;
     }
     if (got == 0) break;
-    crc = Crc32(buffer, static_cast<std::size_t>(got), crc);
+    crc = crc32(crc, buffer, static_cast<uInt>(got));
     tie.Size += static_cast<std::uint64_t>(got);
   }
   ::close(fd);
-  tie.Crc = crc;
+  tie.Crc = static_cast<std::uint32_t>(crc);
   return true;
 }
 }  // namespace
@@ -89,8 +89,13 @@ bool StartJournal(int& error) {
     error = Errno();
     return false;
   }
-  // The name is made durable with the first change, not here: a start
-  // waits for no sync before its first screen.
+  // The name made durable now, so that every change's sync is one sync.
+  if (SyncFolderOf(path, fd) != 0) {
+    error = Errno();
+    LayerClose(fd);
+    ::unlink(path.c_str());
+    return false;
+  }
   Fd = fd;
   Length = 0;
   HeaderWritten = false;
@@ -142,8 +147,7 @@ void JournalChange(const JournalEntryRec& entry) {
     size = JournalHeaderBytes;
   }
   size += EncodeJournalEntry(entry, bytes + size);
-  if (!LayerWriteAllAt(Fd, bytes, size, static_cast<off_t>(Length)) || LayerFsync(Fd) != 0 ||
-      (!HeaderWritten && SyncFolderOf(JournalPath(), Fd) != 0))
+  if (!LayerWriteAllAt(Fd, bytes, size, static_cast<off_t>(Length)) || LayerFsync(Fd) != 0)
     return GiveUp(Errno());
   Length += size;
   HeaderWritten = true;
