@@ -14,7 +14,10 @@ struct TmuxTest : SessionTest {
   std::string Socket;
 
   std::string Tmux(const std::string& arguments) {
-    std::string command = "tmux -S '" + Socket + "' " + arguments + " 2>&1";
+    // tmux starts each pane through the user's shell, which for a system
+    // user such as nobody is nologin: the pane ends at once and the server
+    // with it. The panes here name their own commands.
+    std::string command = "SHELL=/bin/sh tmux -S '" + Socket + "' " + arguments + " 2>&1";
     std::string output;
     if (FILE* pipe = popen(command.c_str(), "r")) {
       char buffer[4096];
