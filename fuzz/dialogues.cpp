@@ -1,13 +1,16 @@
 // Drives the command loop and every dialogue with arbitrary key streams over
 // small generated lists, checking the lists' invariants after every key and
 // that nothing reaches the disk without a confirmed Quit.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/command_loop.h"
 #include "app/state.h"
@@ -116,7 +119,23 @@ void Generate(const std::uint8_t*& data, std::size_t& size) {
 CheckingKeys Keys;
 std::string WorkDirectory;
 
+// Everything but the data files goes: the journal an input left without a
+// Quit (which the next start would offer), set-aside journals, bases.
+void RemoveAllButDataFiles() {
+  DIR* dir = opendir(".");
+  if (dir == nullptr) return;
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != ".." && std::find(std::begin(DataFiles), std::end(DataFiles), name) == std::end(DataFiles))
+      names.push_back(name);
+  }
+  closedir(dir);
+  for (const std::string& name : names) unlink(name.c_str());
+}
+
 void RemoveWorkDirectory() {
+  RemoveAllButDataFiles();
   for (const char* name : DataFiles) unlink(name);
   rmdir(WorkDirectory.c_str());
 }
@@ -158,6 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckState();
   const bool saved = QuitRequested;
   InitState();
+  RemoveAllButDataFiles();
   if (saved) EmptyDataFiles();
   return 0;
 }
