@@ -9,11 +9,16 @@
 
 #include "app/replay.h"
 #include "shell/console/console.h"
+#include "shell/console/stop.h"
 #include "shell/keyboard.h"
 #include "shell/prompts.h"
+#include "store/files/datafiles.h"
 #include "store/files/journal.h"
+#include "store/files/journal_base.h"
 #include "store/files/journal_place.h"
 #include "store/files/read_only.h"
+#include "store/lists/lists.h"
+#include "windows/scrolling.h"
 
 namespace {
 constexpr std::size_t LineWidth = 76;  // as WriteMessageLine writes a line
@@ -110,6 +115,25 @@ bool RestartWith(const std::string& path, const std::vector<JournalEntryRec>& ta
   return true;
 }
 
+// The files that a save replaced are put back as loaded and the lists read
+// again, so the journal replays over what it was written on. False when a
+// base cannot be put back: the journal stays for the next start.
+bool LoadFromBases(const bool (&fromBase)[3]) {
+  if (!fromBase[0] && !fromBase[1] && !fromBase[2]) return true;
+  int error = 0;
+  if (!RestoreBases(fromBase, error)) {
+    WriteMessageLine(std::string("The files as loaded could not be put back (") + std::strerror(error) +
+                     "): no journal kept");
+    return false;
+  }
+  ReleaseDataFiles();
+  ResetLists();
+  StoreFailure failure;
+  if (!LoadDataFiles(failure, nullptr)) RuntimeErrorStop(failure.Code, failure.Place);
+  FillWindows();
+  return true;
+}
+
 // Continued: taken back, and this run's journal. Gone: set aside or, holding
 // nothing, removed; its name is free. Stuck: it is still there and no
 // journal can be kept this run.
@@ -138,15 +162,18 @@ Found OfferJournal(const std::string& path) {
     ::unlink(path.c_str());
     return Found::Gone;
   }
-  JournalHeaderRec now;
-  if (!TieDataFiles(now, error))
-    return NotTakenBack(path, std::string("cannot be checked (") + std::strerror(error) + ")")
+  // A save that replaced some files and not others kept those as loaded
+  // as bases.
+  bool fromBase[3] = {};
+  error = 0;
+  if (!MatchFilesOrBases(contents.Header, fromBase, error))
+    return NotTakenBack(path, error != 0 ? std::string("cannot be checked (") + std::strerror(error) + ")"
+                                         : std::string("does not match the data files"))
                ? Found::Gone
                : Found::Stuck;
-  if (!(now == contents.Header))
-    return NotTakenBack(path, "does not match the data files") ? Found::Gone : Found::Stuck;
   TellWhatItHolds(contents, read == JournalRead::TornTail);
   if (!AnswerYes("Take them back (Y/N)?  ")) return SetAside(path) ? Found::Gone : Found::Stuck;
+  if (!LoadFromBases(fromBase)) return Found::Stuck;
   std::size_t taken = ReplayJournal(contents.Entries);
   if (taken < contents.Entries.size()) {
     std::vector<JournalEntryRec> done(contents.Entries.begin(), contents.Entries.begin() + taken);
@@ -171,7 +198,12 @@ void StartSessionJournal() {
   if (ReadOnlyView) return;
   SetJournalFailureNote(NoteJournalFailure);
   std::string found = FindJournal();
-  if (!found.empty() && OfferJournal(found) != Found::Gone) return;
+  const Found offered = found.empty() ? Found::Gone : OfferJournal(found);
+  // Bases that no journal needs any more (taken back, set aside, or left
+  // by a crash at the end of a full save) go, so that no file of the lists
+  // has a second name a save would keep.
+  if (offered != Found::Stuck) RemoveLeftBases();
+  if (offered != Found::Gone) return;
   int error = 0;
   if (!StartJournal(error)) {
     WriteMessageLine(std::string("No journal kept (") + std::strerror(error) +

@@ -67,7 +67,7 @@ std::string SaveOnStop(StopKind kind) {
   }
   if (report.Count == 0) return line + ".";
   // The journal is tied to the files as loaded: once one of them is saved
-  // it is no longer offered, only kept.
+  // without keeping its base it is no longer offered, only kept.
   if (!JournalKept()) return line + "; with no journal kept, their changes are lost.";
   if (JournalOffered()) return line + "; the changes will be offered at the next start.";
   return line + "; " + JournalKeptApart;

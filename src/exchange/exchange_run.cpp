@@ -11,6 +11,7 @@
 #include "exchange/import_records.h"
 #include "store/files/datafiles.h"
 #include "store/files/directory_lock.h"
+#include "store/files/journal_base.h"
 #include "store/files/journal_place.h"
 #include "store/files/read_only.h"
 #include "store/files/rewrite_image.h"
@@ -112,6 +113,9 @@ int RunImport(ExchangeKind kind, const std::string& path) {
     return 1;
   }
   if (!Load()) return 1;
+  // No journal waits, so no base is needed: one left by a crash would be a
+  // second name of a file, which the save would keep.
+  RemoveLeftBases();
   CsvFault fault;
   int added = 0;
   if (!ImportCsv(kind, WithoutByteOrderMark(input), added, fault)) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -17,6 +18,7 @@
 #include "app/save_on_quit.h"
 #include "shell/keyboard.h"
 #include "store/files/data_dir.h"
+#include "store/files/data_file_names.h"
 #include "store/files/file_layer.h"
 #include "store/files/journal.h"
 #include "store/files/journal_place.h"
@@ -149,6 +151,65 @@ TEST_F(RecoveryTest, NoSetsTheJournalAsideAndStartsWithTheFiles) {
   Run("n");
   EXPECT_EQ(ReadBytes("golf.jnl.1"), journal);
   EXPECT_TRUE(Exists("golf.jnl.2"));
+}
+
+// A Quit that saved golf.plr and golf.crs but not golf.gam (the disk full),
+// then a crash: the journal is offered over the files as they were loaded.
+TEST_F(RecoveryTest, AQuitThatSavedSomeFilesAndNotOthersLeavesTheJournalToTakeBack) {
+  const Bytes loaded[] = {ReadBytes("golf.plr"), ReadBytes("golf.crs"), ReadBytes("golf.gam")};
+  for (bool yes : {true, false}) {
+    SCOPED_TRACE(yes ? "taken back" : "set aside");
+    FreshFiles();
+    Run(Session);
+    Moment before = Now();
+    ResetFileFaults();
+    InjectFault(FileOp::Create, 3, ENOSPC);  // golf.gam's new file
+    ASSERT_FALSE(SaveOnQuit());
+    ASSERT_EQ(ReadBytes("golf.plr"), before.Images[0]);
+    ASSERT_EQ(ReadBytes("golf.gam"), loaded[2]);
+    EXPECT_EQ(ReadBytes("golf.plr.base"), loaded[0]);
+    EXPECT_EQ(ReadBytes("golf.crs.base"), loaded[1]);
+    EXPECT_TRUE(JournalOffered());
+    Abandon();
+
+    Run(yes ? "y" : "n");
+    EXPECT_TRUE(PromptShows("Take them back (Y/N)?"));
+    EXPECT_FALSE(Exists("golf.plr.base") || Exists("golf.crs.base"));
+    if (!yes) {
+      // The files as they are, the saved ones with the rest.
+      EXPECT_TRUE(Exists("golf.jnl.1"));
+      EXPECT_EQ(PlayerListImage(), before.Images[0]);
+      EXPECT_EQ(GameListImage(), loaded[2]);
+      continue;
+    }
+    Moment after = Now();
+    EXPECT_EQ(after.Images[0], before.Images[0]);
+    EXPECT_EQ(after.Images[1], before.Images[1]);
+    EXPECT_EQ(after.Images[2], before.Images[2]);
+    EXPECT_EQ(after.WindowRows, before.WindowRows);
+    EXPECT_TRUE(PlayersChanged && CoursesChanged && GamesChanged);
+    // The files as loaded are back on disk under the journal until the Quit.
+    EXPECT_EQ(ReadBytes("golf.plr"), loaded[0]);
+    ASSERT_TRUE(SaveOnQuit());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadBytes(DataFileNames[i]), before.Images[i]);
+    EXPECT_EQ(DirEntries(), (std::vector<std::string>{"golf.crs", "golf.gam", "golf.plr"}));
+  }
+}
+
+// Where the file as loaded cannot keep a second name, the partly saved
+// files are no longer the journal's: it is said at the stop and set aside.
+TEST_F(RecoveryTest, AFileSavedWithoutItsBaseLeavesTheJournalNotOffered) {
+  Run("pAnn\rLee\ry" "g1\r1\r2026\r1\r1\r85\ry");
+  ResetFileFaults();
+  InjectFault(FileOp::Link, 1, EPERM);
+  InjectFault(FileOp::Create, 2, ENOSPC);  // golf.gam's new file
+  ASSERT_FALSE(SaveOnQuit());
+  EXPECT_FALSE(Exists("golf.plr.base"));
+  EXPECT_FALSE(JournalOffered());
+  Abandon();
+  Run("");
+  EXPECT_TRUE(PromptShows("A journal of unsaved changes does not match the data files: not taken back"));
+  EXPECT_EQ(Keys.ReadsPastEnd, 0);
 }
 
 TEST_F(RecoveryTest, AJournalThatDoesNotMatchOrCannotBeReadIsSetAsideUnasked) {

@@ -26,12 +26,15 @@ struct SaveOnStopTest : DataDirTest {
     AddTestCourse("Oak", 71.5);
     AddTestGame("Ann", "Lee", "Oak", 5, 3, 1990, 85, 13.5);
   }
+  // A journal holding the player's addition, or none.
   void Journal(bool kept) {
     CloseJournal();
-    ::unlink(JournalFileName);
+    for (const char* name : {JournalFileName, "golf.plr.base", "golf.crs.base", "golf.gam.base"})
+      ::unlink(name);
     int error = 0;
     if (kept) {
       ASSERT_TRUE(StartJournal(error)) << error;
+      JournalChange(PlayerAddedEntry(*PlayerList.Next));
     }
   }
 };
@@ -42,18 +45,23 @@ TEST_F(SaveOnStopTest, AHangupOrTerminateSavesWhatChangedAndSaysWhatCouldNotBe) 
     bool Changed[3];
     int CreateError;  // of the first file's new file, or 0
     bool Journal;
+    bool NoBase;   // golf.crs, saved, cannot keep its base
+    bool CrsBase;  // golf.crs saved and kept as loaded for the journal
     const char* Line;
   } cases[] = {
-      {StopKind::Hangup, {true, false, true}, 0, true,
+      {StopKind::Hangup, {true, false, true}, 0, true, false, false,
        "parvanta: the terminal hung up; golf.plr and golf.gam saved."},
-      {StopKind::Terminate, {true, true, true}, ENOSPC, true,
+      {StopKind::Terminate, {true, true, true}, ENOSPC, true, false, true,
+       "parvanta: asked to terminate; golf.crs and golf.gam saved; golf.plr not saved (No space "
+       "left on device); the changes will be offered at the next start."},
+      {StopKind::Terminate, {true, true, true}, ENOSPC, true, true, false,
        "parvanta: asked to terminate; golf.crs and golf.gam saved; golf.plr not saved (No space "
        "left on device); the journal keeps the changes but no longer matches the files saved, "
        "so the next start sets it aside."},
-      {StopKind::Terminate, {false, true, false}, EIO, true,
+      {StopKind::Terminate, {false, true, false}, EIO, true, false, false,
        "parvanta: asked to terminate; golf.crs not saved (Input/output error); the changes will "
        "be offered at the next start."},
-      {StopKind::Hangup, {false, true, false}, EIO, false,
+      {StopKind::Hangup, {false, true, false}, EIO, false, false, false,
        "parvanta: the terminal hung up; golf.crs not saved (Input/output error); with no journal "
        "kept, their changes are lost."},
   };
@@ -63,6 +71,7 @@ TEST_F(SaveOnStopTest, AHangupOrTerminateSavesWhatChangedAndSaysWhatCouldNotBe) 
     Journal(c.Journal);
     ResetFileFaults();
     if (c.CreateError != 0) InjectFault(FileOp::Create, 1, c.CreateError);
+    if (c.NoBase) InjectFault(FileOp::Link, 1, EPERM);
     PlayersChanged = c.Changed[0];
     CoursesChanged = c.Changed[1];
     GamesChanged = c.Changed[2];
@@ -74,6 +83,8 @@ TEST_F(SaveOnStopTest, AHangupOrTerminateSavesWhatChangedAndSaysWhatCouldNotBe) 
     // start; once all is saved it goes, as after a Quit.
     EXPECT_EQ(PlayersChanged || CoursesChanged || GamesChanged, failedFirst);
     EXPECT_EQ(Exists(JournalFileName), c.Journal && failedFirst);
+    // The saved files' bases stay with the journal that needs them.
+    EXPECT_EQ(Exists("golf.crs.base"), c.CrsBase);
   }
 }
 
@@ -89,11 +100,13 @@ TEST_F(SaveOnStopTest, TheBreakSavesNothingAndSpeaksOnlyOfChanges) {
   EXPECT_EQ(FileCalls(FileOp::Create) + FileCalls(FileOp::Write), 0);
   EXPECT_TRUE(GamesChanged);
   EXPECT_TRUE(Exists(JournalFileName));
-  // A save that wrote some files and not others has left the journal behind
-  // the files: the break no longer promises it.
+  // A save that wrote some files and not others, without keeping them as
+  // loaded, has left the journal behind the files: the break no longer
+  // promises it.
   PlayersChanged = true;
   ResetFileFaults();
   InjectFault(FileOp::Create, 1, ENOSPC);
+  InjectFault(FileOp::Link, 1, EPERM);
   EXPECT_EQ(SaveOnStop(StopKind::Terminate),
             "parvanta: asked to terminate; golf.gam saved; golf.plr not saved (No space left on "
             "device); the journal keeps the changes but no longer matches the files saved, so the "

@@ -30,7 +30,8 @@ const char* const Names[] = {"golf.plr", "golf.crs", "golf.gam"};
 // kill at the next.
 const char* const SaveCalls[] = {"openat", "newfstatat", "fstat",  "flock",     "fchmod",
                                  "fchown", "pwrite64",   "fsync",  "rename",    "renameat2",
-                                 "close",  "unlink",     "syncfs", "getrandom"};
+                                 "close",  "unlink",     "syncfs", "getrandom", "link",
+                                 "linkat"};
 
 // The process tracing pid, from its status; 0 when none.
 int TracerOf(pid_t pid) {
@@ -107,7 +108,7 @@ TEST_F(QuitKillSession, AKillAtAnyCallOfAQuitLeavesFilesThatLoadOldOrNew) {
     ASSERT_NE(New[i], Old[i]);
   }
 
-  int kills = 0;
+  int kills = 0, overBases = 0;
   for (const char* syscall : SaveCalls) {
     for (int n = 1;; ++n) {
       SCOPED_TRACE(std::string(syscall) + " call " + std::to_string(n));
@@ -132,8 +133,9 @@ TEST_F(QuitKillSession, AKillAtAnyCallOfAQuitLeavesFilesThatLoadOldOrNew) {
       }
       ++kills;
       // A fresh start loads whatever is there. The journal of the session
-      // stays: offered while every file is old (and declined here), set
-      // aside once a file is new.
+      // stays until every file is saved, and is offered over the files as
+      // loaded (those already replaced kept as bases): taken back, the
+      // next Quit writes the very files of the Quit left alone.
       SessionOptions options;
       options.WorkDir = Dir;
       ASSERT_TRUE(StartSession(Program, options));
@@ -144,15 +146,28 @@ TEST_F(QuitKillSession, AKillAtAnyCallOfAQuitLeavesFilesThatLoadOldOrNew) {
       })) << ScreenText(Program);
       WaitForQuiet(Program);
       bool offered = ScreenText(Program).find("Take them back") != std::string::npos;
-      EXPECT_EQ(offered, replaced == 0) << ScreenText(Program);
-      if (offered) TypeText(Program, "n");
+      EXPECT_TRUE(offered || replaced == 3) << ScreenText(Program);
+      EXPECT_EQ(ScreenText(Program).find("not taken back"), std::string::npos) << ScreenText(Program);
+      if (offered) {
+        overBases += replaced > 0;
+        ASSERT_TRUE(Type(Program, {{"(Y/N)?  ", "y"}, {">  ", "q"}, {"Quit (Y/N)?  ", "y"}}));
+        ASSERT_TRUE(WaitForExit(Program));
+        EXPECT_EQ(Program.ExitCode, 0);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadDataFile(Dir, Names[i]), New[i]) << Names[i];
+        EXPECT_EQ(file_obstacles::Entries(Dir),
+                  (std::vector<std::string>{"golf.crs", "golf.gam", "golf.plr"}));
+        if (n > 40) FAIL() << "the Quit never ends";
+        continue;
+      }
       ASSERT_TRUE(WaitForText(Program, ">  ")) << ScreenText(Program);
       EXPECT_EQ(ScreenText(Program).find("Runtime error"), std::string::npos);
       EndSession(Program);
       if (n > 40) FAIL() << "the Quit never ends";
     }
   }
-  // At least each file's create, write, sync and rename.
+  // At least each file's create, write, sync and rename; a kill after each
+  // of the first two renames, at least, is taken back over bases.
   EXPECT_GE(kills, 12);
+  EXPECT_GE(overBases, 2);
 }
 }  // namespace

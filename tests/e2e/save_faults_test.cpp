@@ -6,6 +6,7 @@
 // Quit saves everything and ends with 0.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,7 +120,9 @@ TEST_F(SaveFaultsSession, AFullDiskKeepsTheSessionUntilThereIsRoom) {
   EXPECT_EQ(Entries(disk), DataFiles());
 }
 
-TEST_F(SaveFaultsSession, AnImmutableFileIsReportedAndTheOthersAreSaved) {
+// The others are saved, and the files as loaded kept beside them for the
+// journal: a kill before the next Quit loses nothing either.
+TEST_F(SaveFaultsSession, AnImmutableFileIsReportedTheOthersSavedAndAKillAfterLosesNothing) {
   if (geteuid() != 0) GTEST_SKIP() << "the immutable flag needs root";
   ASSERT_TRUE(StartProgram());
   ASSERT_TRUE(TypeSession());
@@ -130,9 +133,18 @@ TEST_F(SaveFaultsSession, AnImmutableFileIsReportedAndTheOthersAreSaved) {
   QuitAndExpectKept({"golf.gam not saved: Operation not permitted"});
   EXPECT_EQ(data_files::ReadDataFile(Dir, "golf.gam"), "");
   EXPECT_EQ(DecodePlayers(data_files::ReadDataFile(Dir, "golf.plr")).size(), 1u);
-  EXPECT_EQ(Entries(Dir), (std::vector<std::string>{"golf.crs", "golf.gam", "golf.jnl", "golf.plr"}));
+  EXPECT_EQ(Entries(Dir), (std::vector<std::string>{"golf.crs", "golf.crs.base", "golf.gam", "golf.jnl",
+                                                    "golf.plr", "golf.plr.base"}));
+  EXPECT_EQ(data_files::ReadDataFile(Dir, "golf.plr.base"), "");
 
+  kill(Program.Pid, SIGKILL);
+  ASSERT_TRUE(WaitForExit(Program));
   ASSERT_TRUE(SetImmutable(games, false));
+  SessionOptions options;
+  options.WorkDir = Dir;
+  ASSERT_TRUE(StartSession(Program, options));
+  ASSERT_TRUE(Type(Program, {{"Take them back (Y/N)?  ", "y"}})) << ScreenText(Program);
+  ASSERT_TRUE(WaitForText(Program, "Changes taken back: Quit saves them")) << ScreenText(Program);
   QuitAndExpectExit();
   ExpectTypedRecords(Dir);
   EXPECT_EQ(Entries(Dir), DataFiles());

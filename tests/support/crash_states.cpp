@@ -14,12 +14,12 @@
 #include "store/files/file_layer.h"
 
 namespace {
-enum class Kind { Write, Truncate, Fsync, Create, Rename, Unlink, SyncDirectory, SyncAll };
+enum class Kind { Write, Truncate, Fsync, Create, Rename, Link, Unlink, SyncDirectory, SyncAll };
 
 struct Change {
   Kind What;
   ino_t Inode = 0;        // Write, Truncate, Fsync, Create
-  std::string Path{}, To{};  // Create, Unlink: Path; Rename: Path to To; SyncDirectory: the folder
+  std::string Path{}, To{};  // Create, Unlink: Path; Rename, Link: Path to To; SyncDirectory: the folder
   CrashBytes Bytes{};        // Write
   off_t Offset = 0;       // Write: where; Truncate: the length
 };
@@ -95,6 +95,9 @@ void Note(const FileChange& change) {
     case FileOp::Rename:
       Record.push_back({.What = Kind::Rename, .Path = Absolute(change.Path), .To = Absolute(change.To)});
       break;
+    case FileOp::Link:
+      Record.push_back({.What = Kind::Link, .Path = Absolute(change.Path), .To = Absolute(change.To)});
+      break;
     case FileOp::Unlink:
       Record.push_back({.What = Kind::Unlink, .Path = Absolute(change.Path)});
       break;
@@ -140,6 +143,11 @@ void ApplyName(std::map<std::string, ino_t>& names, std::map<std::string, std::m
     from.erase(found);
     all[FolderOf(change.To)][change.To] = inode;
   }
+  if (change.What == Kind::Link) {
+    auto& from = all[FolderOf(change.Path)];
+    auto found = from.find(change.Path);
+    if (found != from.end()) all[FolderOf(change.To)][change.To] = found->second;
+  }
 }
 
 // Everything in the cache up to now made durable.
@@ -172,9 +180,10 @@ Moment Replay(std::size_t count) {
         m.PendingNames[FolderOf(change.Path)].push_back(&change);
         break;
       case Kind::Rename:
+      case Kind::Link:
       case Kind::Unlink:
         m.PendingNames[FolderOf(change.Path)].push_back(&change);
-        if (change.What == Kind::Rename && FolderOf(change.To) != FolderOf(change.Path))
+        if (change.What != Kind::Unlink && FolderOf(change.To) != FolderOf(change.Path))
           m.PendingNames[FolderOf(change.To)].push_back(&change);
         break;
       case Kind::SyncDirectory: {

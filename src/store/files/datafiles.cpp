@@ -216,13 +216,17 @@ void ReleaseDataFiles() {
   for (HeldFile* held : {&HeldPlayers, &HeldCourses, &HeldGames}) ReleaseHeld(*held);
 }
 
+const std::string& DataFileUsed(int file) {
+  static const std::string Names[] = {PlayersFileName, CoursesFileName, GamesFileName};
+  const HeldFile* held[] = {&HeldPlayers, &HeldCourses, &HeldGames};
+  return held[file]->Path.empty() ? Names[file] : held[file]->Path;
+}
+
 bool SaveDataFiles(SaveReport& report) {
   report = SaveReport{};
   if (ReadOnlyView) return true;  // a view saves nothing, whatever changed on the screen
-  const int changed = PlayersChanged + CoursesChanged + GamesChanged;
   SaveIfChanged(Players, PlayersChanged, PlayersImage, report);
   SaveIfChanged(Courses, CoursesChanged, CoursesImage, report);
   SaveIfChanged(Games, GamesChanged, GamesImage, report);
-  if (report.Count > 0 && report.Count < changed) NoteFilesSavedApart();
   return report.Count == 0;
 }

@@ -3,6 +3,7 @@
 // carry on. Nothing here ends the process.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "store/files/store_failure.h"
@@ -23,6 +24,10 @@ bool LoadDataFiles(StoreFailure& failure, LoadNote note);
 
 // Lets go of the files held since loading (a fresh start in tests).
 void ReleaseDataFiles();
+
+// The file actually used for golf.plr, golf.crs or golf.gam (0, 1, 2): a
+// link followed to its target once loaded, else the name itself.
+const std::string& DataFileUsed(int file);
 
 // A changed file that could not be saved.
 struct SaveFailure {

@@ -191,3 +191,9 @@ int LayerUnlink(const char* path) {
   if (result == 0) Changed({.Op = FileOp::Unlink, .Path = path});
   return result;
 }
+
+int LayerLink(const char* from, const char* to) {
+  int result = Retried(FileOp::Link, [&] { return ::link(from, to); });
+  if (result == 0) Changed({.Op = FileOp::Link, .Path = from, .To = to});
+  return result;
+}

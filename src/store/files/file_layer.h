@@ -24,6 +24,7 @@ enum class FileOp {
   Attributes,     // fchmod, fchown
   SyncDirectory,  // fsync of a directory, or syncfs in its place
   Unlink,
+  Link,  // a second name
   Count
 };
 
@@ -52,6 +53,8 @@ int LayerChown(int fd, uid_t owner, gid_t group);
 // fileFd.
 int LayerSyncDirectory(int dirFd, int fileFd);
 int LayerUnlink(const char* path);
+// Gives the file at from the second name to (never replacing a file there).
+int LayerLink(const char* from, const char* to);
 
 // Injected faults. call counts the raw system calls of op from 1 since the
 // last ResetFileFaults, retries included.
@@ -74,14 +77,14 @@ using FileStopCheck = bool (*)();
 void SetFileStopCheck(FileStopCheck check);
 
 // What a call that succeeded changed, for a test's model of what a crash
-// would leave on disk: every create, write, truncate, sync, rename and
+// would leave on disk: every create, write, truncate, sync, rename, link and
 // unlink, with its bytes.
 struct FileChange {
   FileOp Op;
   int Fd = -1;                 // the file created, written, cut or synced; for
                                // SyncDirectory the directory, -1 for syncfs
-  const char* Path = nullptr;  // Create and Unlink: the name; Rename: the old name
-  const char* To = nullptr;    // Rename: the new name
+  const char* Path = nullptr;  // Create and Unlink: the name; Rename, Link: the old name
+  const char* To = nullptr;    // Rename, Link: the new name
   const void* Bytes = nullptr;  // Write: the bytes put, at Offset
   std::size_t Size = 0;
   off_t Offset = 0;            // Write: where; Truncate: the new length

@@ -13,6 +13,7 @@
 
 #include "store/files/data_file_names.h"
 #include "store/files/file_layer.h"
+#include "store/files/journal_base.h"
 #include "store/files/journal_place.h"
 
 namespace {
@@ -21,7 +22,7 @@ constexpr std::uint64_t LargestJournal = 64u << 20;
 int Fd = -1;
 std::uint64_t Length = 0;  // the header and the whole entries on disk
 bool HeaderWritten = false;
-bool SavedApart = false;  // NoteFilesSavedApart since the journal began
+bool SavedApart = false;  // NoteReplacedWithoutBase since the journal began
 JournalFailureNote FailureNote = nullptr;
 
 int Errno() { return errno != 0 ? errno : EIO; }
@@ -47,7 +48,8 @@ void GiveUp(int error) {
   if (FailureNote != nullptr) FailureNote(error);
 }
 
-// The size and CRC-32 of one file's bytes; a missing file is empty.
+}  // namespace
+
 bool TieFile(const char* name, FileTieRec& tie, int& error) {
   tie = {};
   int fd = LayerOpen(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -73,7 +75,6 @@ bool TieFile(const char* name, FileTieRec& tie, int& error) {
   tie.Crc = static_cast<std::uint32_t>(crc);
   return true;
 }
-}  // namespace
 
 bool TieDataFiles(JournalHeaderRec& header, int& error) {
   for (int i = 0; i < 3; ++i)
@@ -128,7 +129,9 @@ bool ContinueJournal(const std::string& path, std::uint64_t wholeBytes, int& err
 
 bool JournalKept() { return Fd >= 0; }
 
-void NoteFilesSavedApart() { SavedApart = true; }
+bool JournalHoldsChanges() { return !JournalPath().empty() && HeaderWritten; }
+
+void NoteReplacedWithoutBase() { SavedApart = true; }
 
 bool JournalOffered() { return JournalKept() && !SavedApart; }
 
@@ -159,6 +162,9 @@ void RemoveJournal() {
   if (JournalPath().empty()) return;
   ::unlink(JournalPath().c_str());
   SyncFolderOf(JournalPath(), Fd);
+  // After the journal: a crash between leaves bases that no journal needs,
+  // which the next start removes.
+  RemoveKeptBases();
   CloseJournal();
 }
 
@@ -168,6 +174,7 @@ void CloseJournal() {
   Length = 0;
   HeaderWritten = false;
   SavedApart = false;
+  ForgetKeptBases();
   HoldJournalPath("");
 }
 

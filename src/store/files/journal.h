@@ -14,6 +14,8 @@
 // The data files on disk now, as the header ties them (read through their
 // names). Under the lock they are as they were loaded until the next save.
 bool TieDataFiles(JournalHeaderRec& header, int& error);
+// One file's tie; a missing file is empty.
+bool TieFile(const char* path, FileTieRec& tie, int& error);
 
 // Starts this run's journal: an empty file at its place (CreateJournalFile),
 // its name synced into its folder. False with error set when none can be
@@ -27,10 +29,15 @@ bool ContinueJournal(const std::string& path, std::uint64_t wholeBytes, int& err
 
 // True while a journal is kept.
 bool JournalKept();
-// A save that wrote some changed files and not others leaves the files no
-// longer as the journal's header has them: the journal is still kept, but
-// the next start sets it aside instead of offering it.
-void NoteFilesSavedApart();
+// True while this run's journal on disk holds changes, also one given up
+// after a failed append: a save then keeps the files it replaces
+// (journal_base.h).
+bool JournalHoldsChanges();
+// A data file replaced while the journal held changes, without its base (a
+// rewrite in place, a base that could not be made): the files are no longer
+// as the journal's header has them. The journal is still kept, but the next
+// start sets it aside instead of offering it.
+void NoteReplacedWithoutBase();
 // True while a journal is kept that the next start would offer.
 bool JournalOffered();
 // Appends the change and syncs it. Without a journal it does nothing. A
@@ -42,7 +49,7 @@ using JournalFailureNote = void (*)(int error);
 void SetJournalFailureNote(JournalFailureNote note);
 
 // After a save of every changed list: this run's journal is removed, for
-// good, also one given up after a failed append.
+// good, also one given up after a failed append, and the bases with it.
 void RemoveJournal();
 // Lets go of the journal and leaves it on disk (the end of a run that did
 // not save, a test starting afresh).

@@ -10,6 +10,8 @@
 
 #include "store/files/directory_lock.h"
 #include "store/files/file_layer.h"
+#include "store/files/journal.h"
+#include "store/files/journal_base.h"
 #include "store/files/rewrite_image.h"
 #include "store/files/temp_file.h"
 
@@ -54,6 +56,14 @@ FileSaveResult RewriteInPlace(HeldFile& file, const FileImage& image) {
   if (LayerFsync(fd) != 0) return RewriteFailed(kept, Errno(), true);
   if (!kept.empty()) DropRewriteImage(kept);
   return {};
+}
+
+// A rewrite in place keeps no base: once it has touched the file, the
+// journal no longer replays over it.
+FileSaveResult NotedRewriteInPlace(HeldFile& file, const FileImage& image) {
+  FileSaveResult result = RewriteInPlace(file, image);
+  if ((result.Code == 0 || result.Incomplete) && JournalHoldsChanges()) NoteReplacedWithoutBase();
+  return result;
 }
 
 struct Replacement {
@@ -102,10 +112,15 @@ Replacement ReplaceThroughTemp(HeldFile& file, const struct stat* old, const Fil
   if (!image.Write(fd, written)) return Abandon(fd, temp, Errno());
   // A failed fsync is never retried: the kernel may have dropped the pages.
   if (LayerFsync(fd) != 0) return Abandon(fd, temp, Errno());
+  // The file as loaded keeps a second name while the journal holds changes.
+  bool madeBase = false;
+  const bool based = KeepJournalBase(file.Path, madeBase);
   if (LayerRename(temp.c_str(), file.Path.c_str()) != 0) {
     int error = Errno();
+    if (madeBase) DropJournalBase(file.Path);
     return Abandon(fd, temp, error, CannotReplace(error));
   }
+  if (!based) NoteReplacedWithoutBase();
   // The new file is in place whatever the directory sync says: a file
   // system that cannot sync a directory, or a failing sync, loses nothing
   // the rename has not already shown.
@@ -120,8 +135,8 @@ FileSaveResult SaveHeldFile(HeldFile& file, const FileImage& image) {
   struct stat old {};
   if (file.Fd >= 0 && ::fstat(file.Fd, &old) != 0) return {Errno(), false};
   // A second name of the same file would stop being the same file.
-  if (file.Fd >= 0 && old.st_nlink > 1) return RewriteInPlace(file, image);
+  if (file.Fd >= 0 && old.st_nlink > 1) return NotedRewriteInPlace(file, image);
   Replacement replaced = ReplaceThroughTemp(file, file.Fd >= 0 ? &old : nullptr, image);
-  if (replaced.InPlaceInstead && file.Fd >= 0) return RewriteInPlace(file, image);
+  if (replaced.InPlaceInstead && file.Fd >= 0) return NotedRewriteInPlace(file, image);
   return replaced.Result;
 }
