@@ -90,13 +90,8 @@ bool StartJournal(int& error) {
     error = Errno();
     return false;
   }
-  // The name made durable now, so that every change's sync is one sync.
-  if (SyncFolderOf(path, fd) != 0) {
-    error = Errno();
-    LayerClose(fd);
-    ::unlink(path.c_str());
-    return false;
-  }
+  // The name is made durable with the first change, not here: a start
+  // waits for no sync before its first screen.
   Fd = fd;
   Length = 0;
   HeaderWritten = false;
@@ -150,7 +145,8 @@ void JournalChange(const JournalEntryRec& entry) {
     size = JournalHeaderBytes;
   }
   size += EncodeJournalEntry(entry, bytes + size);
-  if (!LayerWriteAllAt(Fd, bytes, size, static_cast<off_t>(Length)) || LayerFsync(Fd) != 0)
+  if (!LayerWriteAllAt(Fd, bytes, size, static_cast<off_t>(Length)) || LayerFsync(Fd) != 0 ||
+      (!HeaderWritten && SyncFolderOf(JournalPath(), Fd) != 0))
     return GiveUp(Errno());
   Length += size;
   HeaderWritten = true;

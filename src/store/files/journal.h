@@ -17,10 +17,11 @@ bool TieDataFiles(JournalHeaderRec& header, int& error);
 // One file's tie; a missing file is empty.
 bool TieFile(const char* path, FileTieRec& tie, int& error);
 
-// Starts this run's journal: an empty file at its place (CreateJournalFile),
-// its name synced into its folder. False with error set when none can be
-// kept; the run goes on without. The header goes in with the first change,
-// so a run that changes nothing pays for no tie of the data files.
+// Starts this run's journal: an empty file at its place (CreateJournalFile).
+// False with error set when none can be kept; the run goes on without. The
+// header goes in with the first change, and the file's name is synced into
+// its folder then, so a start waits for no sync and a run that changes
+// nothing pays for no tie of the data files.
 bool StartJournal(int& error);
 // Takes over a journal found at start whose entries were just replayed: it
 // is cut back to wholeBytes (a torn last entry left out) and later changes
