@@ -23,6 +23,7 @@
 #include "store/files/journal.h"
 #include "store/files/journal_place.h"
 #include "store/files/read_only.h"
+#include "support/crash_states.h"
 
 namespace {
 // What a user sees and what a Quit would write, at one moment.
@@ -194,6 +195,38 @@ TEST_F(RecoveryTest, AQuitThatSavedSomeFilesAndNotOthersLeavesTheJournalToTakeBa
     for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadBytes(DataFileNames[i]), before.Images[i]);
     EXPECT_EQ(DirEntries(), (std::vector<std::string>{"golf.crs", "golf.gam", "golf.plr"}));
   }
+}
+
+// A power loss at any moment of a Quit, in the model of a page cache
+// (support/crash_states.h): the files replaced so far, whichever renames
+// reached the disk, and the journal. Every state starts, offers nothing it
+// cannot take back, and after Y (where it asks) gives the lists the Quit
+// saved.
+TEST_F(RecoveryTest, EveryCrashStateOfAQuitGivesTheSavedListsAtTheNextStart) {
+  Run(Session);
+  Moment before = Now();
+  StartCrashRecording({Dir});
+  ASSERT_TRUE(SaveOnQuit());
+  StopCrashRecording();
+  Abandon();
+  int overBases = 0;
+  const std::vector<CrashState> states = CrashStates();
+  for (std::size_t s = 0; s < states.size(); ++s) {
+    SCOPED_TRACE("crash state " + std::to_string(s));
+    overBases += states[s].count(Dir + "/golf.plr.base") != 0 &&
+                 states[s].at(Dir + "/golf.plr").Contents == before.Images[0];
+    WriteCrashState(states[s]);
+    Run("y");
+    EXPECT_FALSE(PromptShows("not taken back")) << PromptRow(1);
+    EXPECT_EQ(PlayerListImage(), before.Images[0]);
+    EXPECT_EQ(CourseListImage(), before.Images[1]);
+    EXPECT_EQ(GameListImage(), before.Images[2]);
+    for (const char* base : {"golf.plr.base", "golf.crs.base", "golf.gam.base"}) EXPECT_FALSE(Exists(base));
+    Abandon();
+  }
+  // The model reached the moments the bases are for: golf.plr saved, the
+  // journal still there.
+  EXPECT_GT(overBases, 0);
 }
 
 // Where the file as loaded cannot keep a second name, the partly saved

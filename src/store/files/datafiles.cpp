@@ -177,9 +177,15 @@ FileImage PlayersImage() { return {ListBytes(PlayerList, PlayerRecordSize), Writ
 FileImage CoursesImage() { return {ListBytes(CourseList, CourseRecordSize), WriteCourses}; }
 FileImage GamesImage() { return {ListBytes(GameList, GameRecordSize), WriteGames}; }
 
+// The files a save renamed into place, for the one sync of their folders.
+struct Renamed {
+  HeldFile* Files[3];
+  int Count = 0;
+};
+
 // Saves the file if its list changed; a failure goes into report.
 void SaveIfChanged(const DataFile& file, bool& changed, FileImage (*image)(),
-                   SaveReport& report) {
+                   SaveReport& report, Renamed& renamed) {
   if (!changed) return;
   HeldFile& held = *file.Held;
   StoreFailure failure;
@@ -189,6 +195,7 @@ void SaveIfChanged(const DataFile& file, bool& changed, FileImage (*image)(),
     result.Code = failure.Code;
   else
     result = SaveHeldFile(held, image());
+  if (result.Renamed) renamed.Files[renamed.Count++] = &held;
   if (result.Code == 0) {
     changed = false;
     return;
@@ -225,8 +232,10 @@ const std::string& DataFileUsed(int file) {
 bool SaveDataFiles(SaveReport& report) {
   report = SaveReport{};
   if (ReadOnlyView) return true;  // a view saves nothing, whatever changed on the screen
-  SaveIfChanged(Players, PlayersChanged, PlayersImage, report);
-  SaveIfChanged(Courses, CoursesChanged, CoursesImage, report);
-  SaveIfChanged(Games, GamesChanged, GamesImage, report);
+  Renamed renamed;
+  SaveIfChanged(Players, PlayersChanged, PlayersImage, report, renamed);
+  SaveIfChanged(Courses, CoursesChanged, CoursesImage, report, renamed);
+  SaveIfChanged(Games, GamesChanged, GamesImage, report, renamed);
+  SyncRenamesOf(renamed.Files, renamed.Count);
   return report.Count == 0;
 }

@@ -156,7 +156,7 @@ void SetJournalFailureNote(JournalFailureNote note) { FailureNote = note; }
 
 void RemoveJournal() {
   if (JournalPath().empty()) return;
-  ::unlink(JournalPath().c_str());
+  LayerUnlink(JournalPath().c_str());
   SyncFolderOf(JournalPath(), Fd);
   // After the journal: a crash between leaves bases that no journal needs,
   // which the next start removes.

@@ -121,13 +121,9 @@ Replacement ReplaceThroughTemp(HeldFile& file, const struct stat* old, const Fil
     return Abandon(fd, temp, error, CannotReplace(error));
   }
   if (!based) NoteReplacedWithoutBase();
-  // The new file is in place whatever the directory sync says: a file
-  // system that cannot sync a directory, or a failing sync, loses nothing
-  // the rename has not already shown.
-  LayerSyncDirectory(file.DirFd, fd);
   if (file.Fd >= 0) LayerClose(file.Fd);  // the old file, synced long ago
   file.Fd = fd;
-  return {};
+  return {{.Renamed = true}};
 }
 }  // namespace
 
@@ -139,4 +135,18 @@ FileSaveResult SaveHeldFile(HeldFile& file, const FileImage& image) {
   Replacement replaced = ReplaceThroughTemp(file, file.Fd >= 0 ? &old : nullptr, image);
   if (replaced.InPlaceInstead && file.Fd >= 0) return NotedRewriteInPlace(file, image);
   return replaced.Result;
+}
+
+void SyncRenamesOf(HeldFile* const* renamed, int count) {
+  for (int i = 0; i < count; ++i) {
+    struct stat folder {};
+    const bool known = renamed[i]->DirFd >= 0 && ::fstat(renamed[i]->DirFd, &folder) == 0;
+    bool synced = false;
+    for (int j = 0; j < i && known && !synced; ++j) {
+      struct stat earlier {};
+      synced = renamed[j]->DirFd >= 0 && ::fstat(renamed[j]->DirFd, &earlier) == 0 &&
+               earlier.st_dev == folder.st_dev && earlier.st_ino == folder.st_ino;
+    }
+    if (!synced) LayerSyncDirectory(renamed[i]->DirFd, renamed[i]->Fd);
+  }
 }

@@ -26,9 +26,18 @@ struct FileSaveResult {
   int Code = 0;             // 0 saved, else the system's error number
   bool Incomplete = false;  // rewritten in place and cut short: the file on
                             // disk is neither old nor new
+  bool Renamed = false;     // replaced through a new file: its folder
+                            // (file.DirFd) wants a sync (SyncRenamesOf)
 };
 
 // Saves image as file's contents. REQUIRES: OpenExisting(file) succeeded.
 // On success file holds the file now on disk; no failure leaves a temporary
-// file behind.
+// file behind. A file replaced through a new one is in place at once; the
+// caller syncs its folder, once for all the files of a save.
 FileSaveResult SaveHeldFile(HeldFile& file, const FileImage& image);
+
+// Makes the renames of a save durable: one sync of each folder that holds
+// any of the files renamed (a crash before it leaves each file old or new,
+// as between two renames). A folder that cannot be synced loses nothing the
+// renames have not already shown.
+void SyncRenamesOf(HeldFile* const* renamed, int count);
