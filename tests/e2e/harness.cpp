@@ -102,7 +102,8 @@ std::vector<char*> ChildEnvironment(const SessionOptions& options, std::vector<s
 [[noreturn]] void ExecProgram(const SessionOptions& options, char* const* environment) {
   if (chdir(options.WorkDir.c_str()) != 0) _exit(126);
   std::vector<std::string> arguments = options.Arguments;
-  std::vector<char*> argv = {const_cast<char*>(ProgramPath())};
+  std::string program = options.Program.empty() ? ProgramPath() : options.Program;
+  std::vector<char*> argv = {program.data()};
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   execve(argv[0], argv.data(), environment);

@@ -20,6 +20,7 @@
 const char* ProgramPath();
 
 struct SessionOptions {
+  std::string Program;  // the binary; empty: the one built with the tests
   std::string WorkDir;  // the program's current directory (must exist)
   std::vector<std::string> Arguments;  // after the program's name
   int Rows = 25, Columns = 80;

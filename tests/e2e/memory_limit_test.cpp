@@ -2,11 +2,15 @@
 // `ulimit -v` would, just above what it holds at the prompt): Update
 // handicaps for all players cannot get its memory, says so, and the session
 // goes on; Quit then saves the change made before. A sanitized build maps
-// far more than any limit could allow, so there the test is skipped.
+// far more than any limit could allow, so a sanitized test build runs the
+// program of a plain build that PARVANTA_PLAIN_PROGRAM names (the test
+// command builds one), and is skipped without it.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -36,8 +40,13 @@ long MappedBytes(pid_t pid) {
 }
 
 TEST_F(SessionTest, UpdateForAllUnderAMemoryLimitSaysSoAndQuitStillSaves) {
+  SessionOptions options;
 #ifdef PARVANTA_SANITIZED
-  GTEST_SKIP() << "a sanitized program cannot run under an address-space limit";
+  const char* plain = std::getenv("PARVANTA_PLAIN_PROGRAM");
+  if (plain == nullptr || access(plain, X_OK) != 0)
+    GTEST_SKIP() << "a sanitized program cannot run under an address-space limit, and "
+                    "PARVANTA_PLAIN_PROGRAM names no plain build of it";
+  options.Program = plain;
 #endif
   // 1000 players and 32767 games, as many as a file holds.
   std::string players, games;
@@ -48,7 +57,7 @@ TEST_F(SessionTest, UpdateForAllUnderAMemoryLimitSaysSoAndQuitStillSaves) {
   ASSERT_TRUE(WriteDataFile(Dir, "golf.plr", players));
   ASSERT_TRUE(WriteDataFile(Dir, "golf.crs", CourseBytes("Oak", 71.5)));
   ASSERT_TRUE(WriteDataFile(Dir, "golf.gam", games));
-  ASSERT_TRUE(StartProgram());
+  ASSERT_TRUE(StartProgram(options));
   ASSERT_TRUE(Type(Program, PlayerSteps("Zed", "Zulu")));
   ASSERT_TRUE(Type(Program, {{">  ", ""}}));
   WaitForQuiet(Program);
