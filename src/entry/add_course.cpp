@@ -25,7 +25,7 @@ bool AskRating(Real48& rating) {
 }  // namespace
 
 void AddCourse() {
-  if (!RoomForOneMore(CourseCount, sizeof(CourseRec),
+  if (!RoomForOneMore<CourseRec>(CourseCount,
                       "Unable to add course -- insufficient memory"))
     return;
   for (;;) {

@@ -94,7 +94,7 @@ Real48 GameDifferential(std::int16_t score, Real48 rating) {
 }
 
 void AddGame() {
-  if (!RoomForOneMore(GameCount, sizeof(GameRec), "Unable to add game -- insufficienct memory"))
+  if (!RoomForOneMore<GameRec>(GameCount, "Unable to add game -- insufficienct memory"))
     return;
   if (PlayerCount == 0) {
     ShowMessage("Player list is empty");

@@ -11,7 +11,7 @@
 #include "windows/list_windows.h"
 
 void AddPlayer() {
-  if (!RoomForOneMore(PlayerCount, sizeof(PlayerRec),
+  if (!RoomForOneMore<PlayerRec>(PlayerCount,
                       "Unable to add player -- insufficienct memory"))
     return;
   for (;;) {

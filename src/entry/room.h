@@ -2,11 +2,24 @@
 // prompt: room for one more record of a list.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string_view>
 
-// True when one more record of size bytes can be created and the list's
-// count (16-bit, at most MaxRecords) can take it. Otherwise writes refusal,
-// ends the line, beeps and returns false.
-bool RoomForOneMore(std::int16_t count, std::size_t size, std::string_view refusal);
+#include "store/lists/lists.h"
+
+// Writes refusal, ends the line and beeps; false, for the caller to return.
+bool RefuseForRoom(std::string_view refusal);
+
+// True when the list's count (16-bit, at most MaxRecords) can take one more
+// record and one can be made: a trial record, given back at once, since the
+// record itself is made only after the user has confirmed. Otherwise
+// refuses (RefuseForRoom).
+template <typename Rec>
+bool RoomForOneMore(std::int16_t count, std::string_view refusal) {
+  if (count >= MaxRecords) return RefuseForRoom(refusal);
+  Rec* trial = new (std::nothrow) Rec;
+  if (trial == nullptr) return RefuseForRoom(refusal);
+  delete trial;
+  return true;
+}

@@ -1,13 +1,17 @@
 // The record types of the three lists and the date; names are in names.h.
 // Field order is the field order of the data files (see datafiles.h). Each
 // list record is made with new, one at a time, and released with delete
-// when it leaves its list.
+// when it leaves its list; the memory comes from its type's arena
+// (record_arena.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "store/lists/names.h"
 #include "store/lists/real48.h"
+#include "store/lists/record_arena.h"
 
 struct DateRec {
   std::int16_t Month = 0;
@@ -21,6 +25,12 @@ struct PlayerRec {
   std::uint8_t Spare[2] = {};  // carried unchanged between file and memory
   PlayerRec* Prev = nullptr;
   PlayerRec* Next = nullptr;
+
+  static void* operator new(std::size_t n) { return TakeRecordMemory(RecordKind::Player, n); }
+  static void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    return TryTakeRecordMemory(RecordKind::Player, n);
+  }
+  static void operator delete(void* p, std::size_t n) noexcept { GiveRecordMemory(RecordKind::Player, p, n); }
 };
 
 struct CourseRec {
@@ -28,6 +38,12 @@ struct CourseRec {
   Real48 Rating;
   CourseRec* Prev = nullptr;
   CourseRec* Next = nullptr;
+
+  static void* operator new(std::size_t n) { return TakeRecordMemory(RecordKind::Course, n); }
+  static void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    return TryTakeRecordMemory(RecordKind::Course, n);
+  }
+  static void operator delete(void* p, std::size_t n) noexcept { GiveRecordMemory(RecordKind::Course, p, n); }
 };
 
 // HcpStatus codes.
@@ -49,4 +65,10 @@ struct GameRec {
   std::uint8_t HcpStatus = HcpNotComputed;
   GameRec* Prev = nullptr;
   GameRec* Next = nullptr;
+
+  static void* operator new(std::size_t n) { return TakeRecordMemory(RecordKind::Game, n); }
+  static void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    return TryTakeRecordMemory(RecordKind::Game, n);
+  }
+  static void operator delete(void* p, std::size_t n) noexcept { GiveRecordMemory(RecordKind::Game, p, n); }
 };
