@@ -8,6 +8,7 @@
 // players).
 #include <cstddef>
 #include <cstdint>
+#include <memory_resource>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -25,7 +26,11 @@ struct GamesByPlayer {
 };
 
 GamesByPlayer GroupGames() {
-  std::unordered_map<NamesKey, std::size_t, NamesKeyHash> playerOf;
+  // The map's nodes come from one growing buffer, all let go together: one
+  // allocation and release a player was a quarter of the update's work with
+  // the most players the file holds.
+  std::pmr::monotonic_buffer_resource nodes;
+  std::pmr::unordered_map<NamesKey, std::size_t, NamesKeyHash> playerOf(&nodes);
   playerOf.reserve(static_cast<std::size_t>(PlayerCount));
   for (PlayerRec* player = PlayerList.Next; player != &PlayerList; player = player->Next)
     playerOf.try_emplace(KeyOf(player->FirstName, player->LastName), playerOf.size());
