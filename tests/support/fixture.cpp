@@ -8,16 +8,28 @@
 
 #include "shell/layout.h"
 #include "store/lists/lists.h"
+#include "store/lists/record_arena.h"
+
+namespace {
+long LiveRecordsOfAllKinds() {
+  return LiveRecords(RecordKind::Player) + LiveRecords(RecordKind::Course) +
+         LiveRecords(RecordKind::Game);
+}
+}  // namespace
 
 void ConsoleTest::SetUp() {
   InitState();
+  LiveAtStart = LiveRecordsOfAllKinds();
   ResetConsole();
   UseConsoleBackEnd(&Keys);
 }
 
+// The records come from arenas that LeakSanitizer cannot see into: every
+// record the test made is gone again once the lists are.
 void ConsoleTest::TearDown() {
   UseConsoleBackEnd(nullptr);
   InitState();
+  EXPECT_EQ(LiveRecordsOfAllKinds(), LiveAtStart) << "records made and never deleted";
 }
 
 void ConsoleTest::DrawStartScreen() {

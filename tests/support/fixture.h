@@ -21,6 +21,7 @@ struct ConsoleTest : ::testing::Test {
 
   void SetUp() override;
   void TearDown() override;
+  long LiveAtStart = 0;  // records alive after SetUp
 
   // The screen as a user sees it, laid out like the program's start-up
   // (frame, prompt window current), without loading any file.
