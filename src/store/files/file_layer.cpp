@@ -186,6 +186,15 @@ int LayerSyncDirectory(int dirFd, int fileFd) {
   return result;
 }
 
+int LayerSyncFolderOf(const std::string& path, int fileFd) {
+  std::size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int result = LayerSyncDirectory(dir, fileFd);
+  if (dir >= 0) ::close(dir);
+  return result;
+}
+
 int LayerUnlink(const char* path) {
   int result = Retried(FileOp::Unlink, [&] { return ::unlink(path); });
   if (result == 0) Changed({.Op = FileOp::Unlink, .Path = path});

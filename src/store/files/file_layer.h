@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 enum class FileOp {
   Open,
@@ -52,6 +53,9 @@ int LayerChown(int fd, uid_t owner, gid_t group);
 // readable descriptor of the directory) syncfs of the file system that holds
 // fileFd.
 int LayerSyncDirectory(int dirFd, int fileFd);
+// The same for the folder that holds path (a name made, changed or removed
+// there), opened for the sync.
+int LayerSyncFolderOf(const std::string& path, int fileFd);
 int LayerUnlink(const char* path);
 // Gives the file at from the second name to (never replacing a file there).
 int LayerLink(const char* from, const char* to);

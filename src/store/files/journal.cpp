@@ -6,13 +6,12 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
 
-#include "store/files/data_file_names.h"
 #include "store/files/file_layer.h"
+#include "store/files/file_tie.h"
 #include "store/files/journal_base.h"
 #include "store/files/journal_place.h"
 
@@ -22,21 +21,10 @@ constexpr std::uint64_t LargestJournal = 64u << 20;
 int Fd = -1;
 std::uint64_t Length = 0;  // the header and the whole entries on disk
 bool HeaderWritten = false;
-bool SavedApart = false;  // NoteReplacedWithoutBase since the journal began
+bool ReplacedWithoutBase = false;  // NoteReplacedWithoutBase since the journal began
 JournalFailureNote FailureNote = nullptr;
 
 int Errno() { return errno != 0 ? errno : EIO; }
-
-// Makes a journal's name (or its removal, or a new name) durable in its
-// folder; fileFd is any file of that file system.
-int SyncFolderOf(const std::string& path, int fileFd) {
-  std::size_t slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  int result = LayerSyncDirectory(dir, fileFd);
-  if (dir >= 0) ::close(dir);
-  return result;
-}
 
 // What the journal held stays whole: a part of the failed entry is cut off.
 // A failed sync is never retried: the kernel may have dropped the pages.
@@ -47,40 +35,7 @@ void GiveUp(int error) {
   // JournalPath still names it: a Quit that saves everything removes it.
   if (FailureNote != nullptr) FailureNote(error);
 }
-
 }  // namespace
-
-bool TieFile(const char* name, FileTieRec& tie, int& error) {
-  tie = {};
-  int fd = LayerOpen(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return true;
-    error = Errno();
-    return false;
-  }
-  uLong crc = crc32(0, nullptr, 0);
-  static std::uint8_t buffer[1 << 16];
-  for (;;) {
-    ssize_t got = LayerRead(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      error = Errno();
-      ::close(fd);
-      return false;
-    }
-    if (got == 0) break;
-    crc = crc32(crc, buffer, static_cast<uInt>(got));
-    tie.Size += static_cast<std::uint64_t>(got);
-  }
-  ::close(fd);
-  tie.Crc = static_cast<std::uint32_t>(crc);
-  return true;
-}
-
-bool TieDataFiles(JournalHeaderRec& header, int& error) {
-  for (int i = 0; i < 3; ++i)
-    if (!TieFile(DataFileNames[i], header.Files[i], error)) return false;
-  return true;
-}
 
 bool StartJournal(int& error) {
   CloseJournal();
@@ -126,9 +81,9 @@ bool JournalKept() { return Fd >= 0; }
 
 bool JournalHoldsChanges() { return !JournalPath().empty() && HeaderWritten; }
 
-void NoteReplacedWithoutBase() { SavedApart = true; }
+void NoteReplacedWithoutBase() { ReplacedWithoutBase = true; }
 
-bool JournalOffered() { return JournalKept() && !SavedApart; }
+bool JournalOffered() { return JournalKept() && !ReplacedWithoutBase; }
 
 void JournalChange(const JournalEntryRec& entry) {
   if (Fd < 0) return;
@@ -146,7 +101,7 @@ void JournalChange(const JournalEntryRec& entry) {
   }
   size += EncodeJournalEntry(entry, bytes + size);
   if (!LayerWriteAllAt(Fd, bytes, size, static_cast<off_t>(Length)) || LayerFsync(Fd) != 0 ||
-      (!HeaderWritten && SyncFolderOf(JournalPath(), Fd) != 0))
+      (!HeaderWritten && LayerSyncFolderOf(JournalPath(), Fd) != 0))
     return GiveUp(Errno());
   Length += size;
   HeaderWritten = true;
@@ -157,7 +112,7 @@ void SetJournalFailureNote(JournalFailureNote note) { FailureNote = note; }
 void RemoveJournal() {
   if (JournalPath().empty()) return;
   LayerUnlink(JournalPath().c_str());
-  SyncFolderOf(JournalPath(), Fd);
+  LayerSyncFolderOf(JournalPath(), Fd);
   // After the journal: a crash between leaves bases that no journal needs,
   // which the next start removes.
   RemoveKeptBases();
@@ -169,7 +124,7 @@ void CloseJournal() {
   Fd = -1;
   Length = 0;
   HeaderWritten = false;
-  SavedApart = false;
+  ReplacedWithoutBase = false;
   ForgetKeptBases();
   HoldJournalPath("");
 }
@@ -220,7 +175,7 @@ std::string SetJournalAside(const std::string& path, int& error) {
     if (error == EEXIST) continue;
     if (error != 0) return {};
     int fd = ::open(aside.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    SyncFolderOf(aside, fd);
+    LayerSyncFolderOf(aside, fd);
     if (fd >= 0) ::close(fd);
     return aside;
   }

@@ -9,13 +9,9 @@
 #include <cstdint>
 #include <string>
 
+#include "store/files/file_tie.h"
 #include "store/files/journal_format.h"
 
-// The data files on disk now, as the header ties them (read through their
-// names). Under the lock they are as they were loaded until the next save.
-bool TieDataFiles(JournalHeaderRec& header, int& error);
-// One file's tie; a missing file is empty.
-bool TieFile(const char* path, FileTieRec& tie, int& error);
 
 // Starts this run's journal: an empty file at its place (CreateJournalFile).
 // False with error set when none can be kept; the run goes on without. The

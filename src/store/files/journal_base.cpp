@@ -10,31 +10,19 @@
 
 #include "store/files/datafiles.h"
 #include "store/files/file_layer.h"
-#include "store/files/journal.h"
+#include "store/files/file_tie.h"
 
 namespace {
 std::vector<std::string> Kept;  // the bases this run made
 
 int Errno() { return errno != 0 ? errno : EIO; }
-
-// Makes a rename to path durable in its folder.
-int SyncFolderOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  int result = LayerSyncDirectory(dir, file);
-  if (file >= 0) ::close(file);
-  if (dir >= 0) ::close(dir);
-  return result;
-}
 }  // namespace
 
 std::string JournalBaseOf(const std::string& dataPath) { return dataPath + ".base"; }
 
-bool KeepJournalBase(const std::string& dataPath, bool& made) {
+bool KeepJournalBase(const std::string& dataPath, bool needed, bool& made) {
   made = false;
-  if (!JournalHoldsChanges()) return true;
+  if (!needed) return true;
   const std::string base = JournalBaseOf(dataPath);
   if (LayerLink(dataPath.c_str(), base.c_str()) == 0) {
     made = true;
@@ -82,7 +70,15 @@ bool RestoreBases(const bool (&fromBase)[3], int& error) {
   for (int i = 0; i < 3; ++i) {
     if (!fromBase[i]) continue;
     const std::string& used = DataFileUsed(i);
-    if (LayerRename(JournalBaseOf(used).c_str(), used.c_str()) != 0 || SyncFolderOf(used) != 0) {
+    if (LayerRename(JournalBaseOf(used).c_str(), used.c_str()) != 0) {
+      error = Errno();
+      return false;
+    }
+    // Any file of the folder's file system serves a sync of the whole.
+    int file = ::open(used.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int synced = LayerSyncFolderOf(used, file);
+    if (file >= 0) ::close(file);
+    if (synced != 0) {
       error = Errno();
       return false;
     }

@@ -15,11 +15,12 @@
 
 std::string JournalBaseOf(const std::string& dataPath);
 
-// Before a save replaces the file at dataPath. True when its base is there
-// (made now, or by an earlier save since the journal began) or is not
-// needed, the journal holding no changes; made tells whether this call made
-// it, so a replacement that fails can drop it (DropJournalBase).
-bool KeepJournalBase(const std::string& dataPath, bool& made);
+// Before a save replaces the file at dataPath; needed while the journal
+// holds changes (JournalHoldsChanges). True when its base is there (made
+// now, or by an earlier save since the journal began) or is not needed;
+// made tells whether this call made it, so a replacement that fails can
+// drop it (DropJournalBase).
+bool KeepJournalBase(const std::string& dataPath, bool needed, bool& made);
 void DropJournalBase(const std::string& dataPath);
 // The bases this run made go (a save of every changed list); the run
 // forgets them either way.

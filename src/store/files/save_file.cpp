@@ -114,7 +114,7 @@ Replacement ReplaceThroughTemp(HeldFile& file, const struct stat* old, const Fil
   if (LayerFsync(fd) != 0) return Abandon(fd, temp, Errno());
   // The file as loaded keeps a second name while the journal holds changes.
   bool madeBase = false;
-  const bool based = KeepJournalBase(file.Path, madeBase);
+  const bool based = KeepJournalBase(file.Path, JournalHoldsChanges(), madeBase);
   if (LayerRename(temp.c_str(), file.Path.c_str()) != 0) {
     int error = Errno();
     if (madeBase) DropJournalBase(file.Path);

@@ -89,3 +89,11 @@ void GiveRecordMemory(RecordKind kind, void* memory, std::size_t size) noexcept 
 }
 
 long LiveRecords(RecordKind kind) { return Of(kind).Live; }
+
+bool ArenaPoisonsFreeRecords() {
+#ifdef PARVANTA_ASAN
+  return true;
+#else
+  return false;
+#endif
+}

@@ -24,3 +24,5 @@ void GiveRecordMemory(RecordKind kind, void* memory, std::size_t size) noexcept;
 
 // Records of kind made and not yet deleted.
 long LiveRecords(RecordKind kind);
+// True in a build with AddressSanitizer, where free records are poisoned.
+bool ArenaPoisonsFreeRecords();

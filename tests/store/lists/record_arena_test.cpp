@@ -12,14 +12,6 @@
 
 #include "store/lists/records.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define PARVANTA_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PARVANTA_ASAN 1
-#endif
-#endif
-
 namespace {
 TEST(RecordArenaTest, ADeletedRecordIsTheNextMadeAndTheLiveCountFollows) {
   const long live = LiveRecords(RecordKind::Player);
@@ -63,9 +55,8 @@ TEST(RecordArenaTest, RecordsOverSeveralSlabsAreWholeAndApart) {
 }
 
 TEST(RecordArenaDeathTest, AUseAfterDeleteOrASecondDeleteStops) {
-#ifndef PARVANTA_ASAN
-  GTEST_SKIP() << "only a build with AddressSanitizer watches the arena's free records";
-#else
+  if (!ArenaPoisonsFreeRecords())
+    GTEST_SKIP() << "only a build with AddressSanitizer watches the arena's free records";
   EXPECT_DEATH(
       {
         auto* course = new CourseRec;
@@ -81,6 +72,5 @@ TEST(RecordArenaDeathTest, AUseAfterDeleteOrASecondDeleteStops) {
         delete course;
       },
       "a record was deleted twice");
-#endif
 }
 }  // namespace
