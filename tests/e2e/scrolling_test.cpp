@@ -202,7 +202,7 @@ TEST_F(ScrollingTest, ScrollingInTheMiddleOfAHalfTypedNameKeepsTheTextAndCursor)
   // Typing goes on after "Jo", and the name entered is the whole of it.
   TypeText(Program, "hn\r");
   ASSERT_TRUE(WaitForText(Program, "Player's last name:  "));
-  EXPECT_NE(ScreenText(Program).find("Player's first name:  John"), std::string::npos);
+  EXPECT_TRUE(WaitForText(Program, "Player's first name:  John"));
   WaitForQuiet(Program);
   TypeText(Program, "Doe\r");
   ASSERT_TRUE(WaitForText(Program, "John Doe.  Is this correct (Y/N)?  "));

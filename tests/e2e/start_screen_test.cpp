@@ -48,7 +48,7 @@ TEST_F(SessionTest, PromptWindowAfterStartUp) {
 TEST_F(SessionTest, MissingFilesAreReportedInThePromptWindow) {
   RemoveTree(Dir + "/golf.gam");
   ASSERT_TRUE(StartProgram());
-  EXPECT_NE(ScreenText(Program).find("GOLF.GAM"), std::string::npos);
+  EXPECT_TRUE(WaitForText(Program, "GOLF.GAM"));
   EXPECT_EQ(FrameDifferences(Program), "");  // the messages scroll inside the window only
 }
 

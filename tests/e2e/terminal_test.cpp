@@ -21,8 +21,10 @@ TEST_F(SessionTest, SmallTerminalShowsItsSizeUntilItIsBigEnough) {
   options.Columns = 60;
   options.WorkDir = Dir;
   ASSERT_TRUE(StartSession(Program, options));
+  // One refresh may reach the terminal in more than one read, so each
+  // line is waited for.
   ASSERT_TRUE(WaitForText(Program, "The terminal is 60x20."));
-  EXPECT_NE(ScreenText(Program).find("Parvanta needs 80x24."), std::string::npos);
+  EXPECT_TRUE(WaitForText(Program, "Parvanta needs 80x24."));
   WaitForQuiet(Program);
   TypeText(Program, "qy");  // keys typed at the size message are dropped
   WaitForQuiet(Program);

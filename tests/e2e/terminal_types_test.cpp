@@ -152,6 +152,6 @@ TEST_F(TerminalTypesTest, CtrlLRepaintsAGarbledTerminalAndChangesNothingElse) {
   // The name goes on where it was: nothing was typed by the Ctrl-L.
   TypeText(Program, "e\r");
   ASSERT_TRUE(WaitForText(Program, "last name:  "));
-  EXPECT_NE(ScreenText(Program).find("first name:  Joe"), std::string::npos);
+  EXPECT_TRUE(WaitForText(Program, "first name:  Joe"));
 }
 }  // namespace
