@@ -1,6 +1,8 @@
 // The fields of an imported record that the dialogues' rules check.
 #include "exchange/import_fields.h"
 
+#include <algorithm>
+
 #include "entry/date_rules.h"
 #include "exchange/name_text.h"
 #include "shell/keyboard.h"
@@ -36,14 +38,16 @@ bool ReadName(std::string_view field, const char* what, Name12& name, std::strin
 // "YEAR-MONTH-DAY", each part digits (the year may have a minus sign) and
 // a number as the date question takes it, then the question's rules.
 bool ReadDate(std::string_view field, GameRec& game, std::string& fault) {
-  const std::string shown = "date " + Quoted(field);
+  // The fault's words are put together only for a refused date.
+  const auto shown = [&] { return "date " + Quoted(field); };
   std::string_view rest = field;
   const bool negative = !rest.empty() && rest.front() == '-';
   if (negative) rest.remove_prefix(1);
   const std::size_t a = rest.find('-');
   const std::size_t b = a == std::string_view::npos ? a : rest.find('-', a + 1);
   const auto digits = [](std::string_view part) {
-    return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+    return !part.empty() && std::all_of(part.begin(), part.end(),
+                                        [](char c) { return c >= '0' && c <= '9'; });
   };
   std::int16_t year = 0, month = 0, day = 0;
   if (b == std::string_view::npos || !digits(rest.substr(0, a)) ||
@@ -51,16 +55,16 @@ bool ReadDate(std::string_view field, GameRec& game, std::string& fault) {
       !ParseNumber16(field.substr(0, a + (negative ? 1 : 0)), year) ||
       !ParseNumber16(rest.substr(a + 1, b - a - 1), month) ||
       !ParseNumber16(rest.substr(b + 1), day)) {
-    fault = shown + " is not YEAR-MONTH-DAY (such as 2026-05-10)";
+    fault = shown() + " is not YEAR-MONTH-DAY (such as 2026-05-10)";
     return false;
   }
   if (!MonthInRange(month)) {
-    fault = shown + " has no month " + std::to_string(month) + " (1 to 12)";
+    fault = shown() + " has no month " + std::to_string(month) + " (1 to 12)";
     return false;
   }
   if (day < 1 || day > MonthLength(month)) {
-    fault = shown + " has no day " + std::to_string(day) + " in month " + std::to_string(month) +
-            " (1 to " + std::to_string(MonthLength(month)) + ")";
+    fault = shown() + " has no day " + std::to_string(day) + " in month " +
+            std::to_string(month) + " (1 to " + std::to_string(MonthLength(month)) + ")";
     return false;
   }
   game.Month = month;

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <memory_resource>
 #include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "entry/add_game.h"
 #include "entry/rating.h"
@@ -117,19 +119,38 @@ bool ImportCourse(const CsvRecord& row, const std::size_t* at, CourseLoad& load,
   return true;
 }
 
-// The players and courses a game may name: those listed before the import.
+// The players and courses a game may name: those listed before the import,
+// found by their names. The sets hold only the records' addresses, their
+// names read from the records, and take their nodes from one growing
+// buffer: with the largest lists a map of keys, a node at a time, was a
+// third of the import's time in cache misses.
+struct ByNames {
+  using is_transparent = void;
+  static NamesKey Key(const PlayerRec* player) {
+    return KeyOf(player->FirstName, player->LastName);
+  }
+  static NamesKey Key(const CourseRec* course) { return KeyOf(course->Name); }
+  static NamesKey Key(const NamesKey& key) { return key; }
+  template <typename A>
+  std::size_t operator()(const A& a) const { return NamesKeyHash{}(Key(a)); }
+  template <typename A, typename B>
+  bool operator()(const A& a, const B& b) const { return Key(a) == Key(b); }
+};
+
+template <typename Rec>
+using ListedSet = std::pmr::unordered_set<const Rec*, ByNames, ByNames>;
+
 struct Listed {
-  std::unordered_map<NamesKey, const PlayerRec*, NamesKeyHash> Players;
-  std::unordered_map<NamesKey, const CourseRec*, NamesKeyHash> Courses;
+  std::pmr::monotonic_buffer_resource Nodes;
+  ListedSet<PlayerRec> Players{&Nodes};
+  ListedSet<CourseRec> Courses{&Nodes};
 };
 
 void ListNow(Listed& listed) {
   listed.Players.reserve(static_cast<std::size_t>(PlayerCount));
   listed.Courses.reserve(static_cast<std::size_t>(CourseCount));
-  for (PlayerRec* p = PlayerList.Next; p != &PlayerList; p = p->Next)
-    listed.Players.try_emplace(KeyOf(p->FirstName, p->LastName), p);
-  for (CourseRec* c = CourseList.Next; c != &CourseList; c = c->Next)
-    listed.Courses.try_emplace(KeyOf(c->Name), c);
+  for (PlayerRec* p = PlayerList.Next; p != &PlayerList; p = p->Next) listed.Players.insert(p);
+  for (CourseRec* c = CourseList.Next; c != &CourseList; c = c->Next) listed.Courses.insert(c);
 }
 
 bool ImportGame(const CsvRecord& row, const std::size_t* at, const Listed& listed,
@@ -158,7 +179,7 @@ bool ImportGame(const CsvRecord& row, const std::size_t* at, const Listed& liste
     fault = "score " + Quoted(score) + " is not a number";
     return false;
   }
-  game.Differential = GameDifferential(game.Score, listedCourse->second->Rating);
+  game.Differential = GameDifferential(game.Score, (*listedCourse)->Rating);
   game.HcpStatus = HcpNotComputed;
   // A game is never refused as a duplicate: a file of games in any order is
   // placed by the load's sort once the last row is read.
