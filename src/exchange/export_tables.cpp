@@ -9,6 +9,7 @@
 #include "exchange/name_text.h"
 #include "shell/console/format.h"
 #include "store/lists/lists.h"
+#include "store/lists/records_by_names.h"
 
 namespace {
 std::string PlayersCsv() {
@@ -54,10 +55,10 @@ struct Standing {
 std::vector<Standing> Standings() {
   std::vector<Standing> standings;
   standings.reserve(static_cast<std::size_t>(PlayerCount));
-  std::unordered_map<NamesKey, std::size_t, NamesKeyHash> byName;
+  std::unordered_map<const PlayerRec*, std::size_t, RecordsByNames, RecordsByNames> byName;
   byName.reserve(static_cast<std::size_t>(PlayerCount));
   for (PlayerRec* p = PlayerList.Next; p != &PlayerList; p = p->Next) {
-    byName.emplace(KeyOf(p->FirstName, p->LastName), standings.size());
+    byName.emplace(p, standings.size());
     standings.push_back({p});
   }
   for (GameRec* g = GameList.Next; g != &GameList; g = g->Next) {

@@ -18,6 +18,7 @@
 #include "shell/keyboard.h"
 #include "store/files/ordered_load.h"
 #include "store/lists/lists.h"
+#include "store/lists/records_by_names.h"
 
 namespace {
 // The columns of the header, by name.
@@ -120,25 +121,10 @@ bool ImportCourse(const CsvRecord& row, const std::size_t* at, CourseLoad& load,
 }
 
 // The players and courses a game may name: those listed before the import,
-// found by their names. The sets hold only the records' addresses, their
-// names read from the records, and take their nodes from one growing
-// buffer: with the largest lists a map of keys, a node at a time, was a
-// third of the import's time in cache misses.
-struct ByNames {
-  using is_transparent = void;
-  static NamesKey Key(const PlayerRec* player) {
-    return KeyOf(player->FirstName, player->LastName);
-  }
-  static NamesKey Key(const CourseRec* course) { return KeyOf(course->Name); }
-  static NamesKey Key(const NamesKey& key) { return key; }
-  template <typename A>
-  std::size_t operator()(const A& a) const { return NamesKeyHash{}(Key(a)); }
-  template <typename A, typename B>
-  bool operator()(const A& a, const B& b) const { return Key(a) == Key(b); }
-};
-
+// with the sets' nodes taken from one growing buffer (one allocation a node
+// was a third of the import of the largest club).
 template <typename Rec>
-using ListedSet = std::pmr::unordered_set<const Rec*, ByNames, ByNames>;
+using ListedSet = std::pmr::unordered_set<const Rec*, RecordsByNames, RecordsByNames>;
 
 struct Listed {
   std::pmr::monotonic_buffer_resource Nodes;

@@ -15,6 +15,7 @@
 
 #include "handicap/handicap_rule.h"
 #include "store/lists/lists.h"
+#include "store/lists/records_by_names.h"
 
 namespace {
 // Player p's games, in list order, are Games[First[p]] to
@@ -30,10 +31,11 @@ GamesByPlayer GroupGames() {
   // allocation and release a player was a quarter of the update's work with
   // the most players the file holds.
   std::pmr::monotonic_buffer_resource nodes;
-  std::pmr::unordered_map<NamesKey, std::size_t, NamesKeyHash> playerOf(&nodes);
+  std::pmr::unordered_map<const PlayerRec*, std::size_t, RecordsByNames, RecordsByNames> playerOf(
+      &nodes);
   playerOf.reserve(static_cast<std::size_t>(PlayerCount));
   for (PlayerRec* player = PlayerList.Next; player != &PlayerList; player = player->Next)
-    playerOf.try_emplace(KeyOf(player->FirstName, player->LastName), playerOf.size());
+    playerOf.try_emplace(player, playerOf.size());
 
   // Each game of a listed player with its player, in list order.
   std::vector<std::pair<GroupedGame, std::size_t>> owned;

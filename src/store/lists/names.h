@@ -17,7 +17,8 @@
 //   Only the loader of a file out of order uses it.
 // - A hash key (NamesKey): a player's two texts, or a course's one and an
 //   empty one, equal exactly when the names are identical. The update of
-//   all players, the handicap table and the import find a record by it.
+//   all players, the handicap table and the import find a record by it,
+//   in sets and maps of record addresses (store/lists/records_by_names.h).
 #pragma once
 
 #include <cstddef>
