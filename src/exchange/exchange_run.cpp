@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "exchange/export_tables.h"
 #include "exchange/import_records.h"
@@ -61,9 +62,8 @@ std::string_view WithoutByteOrderMark(std::string_view text) {
 std::string Counted(int count, ExchangeKind kind) {
   return std::to_string(count) + " " + (count == 1 ? KindSingular(kind) : KindWord(kind));
 }
-}  // namespace
 
-int RunExport(ExchangeKind kind, bool text) {
+int Export(ExchangeKind kind, bool text) {
   ReadOnlyView = true;
   if (!Load()) return 1;
   if (long holder = DataDirectoryHolder(); holder != 0)
@@ -81,14 +81,15 @@ int RunExport(ExchangeKind kind, bool text) {
   return WriteOut(table) ? 0 : 1;
 }
 
-int RunImport(ExchangeKind kind, const std::string& path) {
-  const std::string shown = path == "-" ? "standard input" : path;
+// Everything an import does before its save; false when it said why not.
+bool ReadyImport(ExchangeKind kind, const std::string& path, const std::string& shown,
+                 int& added) {
   std::string input;
-  if (!ReadInput(path, shown, input)) return 1;
+  if (!ReadInput(path, shown, input)) return false;
   std::string message;
   if (!LockDataDirectory(message)) {
     std::fprintf(stderr, "%s\nparvanta: nothing imported\n", message.c_str());
-    return 1;
+    return false;
   }
   // Saving the files would leave the journal's changes no files to go back
   // into: they would be set aside at the next start.
@@ -98,7 +99,7 @@ int RunImport(ExchangeKind kind, const std::string& path) {
                  "wait in %s;\nstart parvanta here to take them back or set them aside, "
                  "then import\nparvanta: nothing imported\n",
                  FindJournal().c_str());
-    return 1;
+    return false;
   }
   // A save rewritten in place that a crash cut short is mended first, as a
   // session's start mends it, so the import adds to whole files.
@@ -110,17 +111,45 @@ int RunImport(ExchangeKind kind, const std::string& path) {
       })) {
     std::fprintf(stderr, "parvanta: cannot mend the data files: %s\nparvanta: nothing imported\n",
                  failure.Place.c_str());
-    return 1;
+    return false;
   }
-  if (!Load()) return 1;
+  if (!Load()) {
+    std::fprintf(stderr, "parvanta: nothing imported\n");
+    return false;
+  }
   // No journal waits, so no base is needed: one left by a crash would be a
   // second name of a file, which the save would keep.
   RemoveLeftBases();
   CsvFault fault;
-  int added = 0;
   if (!ImportCsv(kind, WithoutByteOrderMark(input), added, fault)) {
     std::fprintf(stderr, "parvanta: %s:%ld: %s\nparvanta: nothing imported\n", shown.c_str(),
                  fault.Line, fault.What.c_str());
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+// Running out of memory ends either mode before it has written anything
+// of its own: the export writes its table whole, at the end, and the
+// import's save needs no memory worth the name.
+int RunExport(ExchangeKind kind, bool text) {
+  try {
+    return Export(kind, text);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "parvanta: not enough memory for the export\n");
+    return 1;
+  }
+}
+
+int RunImport(ExchangeKind kind, const std::string& path) {
+  const std::string shown = path == "-" ? "standard input" : path;
+  int added = 0;
+  try {
+    if (!ReadyImport(kind, path, shown, added)) return 1;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "parvanta: not enough memory to import %s\nparvanta: nothing imported\n",
+                 shown.c_str());
     return 1;
   }
   SaveReport report;

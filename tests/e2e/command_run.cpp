@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -28,8 +29,14 @@ std::vector<std::string> ChildEnvironment(const CommandRunOptions& options) {
 
 [[noreturn]] void Exec(const CommandRunOptions& options, std::vector<std::string>& environment) {
   if (chdir(options.WorkDir.c_str()) != 0) _exit(126);
+  if (options.AddressSpaceLimit != 0) {
+    struct rlimit limit {};
+    limit.rlim_cur = limit.rlim_max = options.AddressSpaceLimit;
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+  }
+  std::string program = options.Program.empty() ? ProgramPath() : options.Program;
   std::vector<std::string> arguments = options.Arguments;
-  std::vector<char*> argv = {const_cast<char*>(ProgramPath())};
+  std::vector<char*> argv = {program.data()};
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   std::vector<char*> envp;

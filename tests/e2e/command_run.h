@@ -27,6 +27,8 @@ struct CommandRunOptions {
   std::vector<std::string> Environment = {"TERM=xterm-256color", "LANG=C.UTF-8",
                                           "LC_ALL=C.UTF-8"};
   int TimeoutMs = 5000;
+  std::string Program;                 // empty: the program under test
+  unsigned long AddressSpaceLimit = 0;  // bytes the run may map (ulimit -v); 0: no limit
 };
 
 CommandRun RunCommand(const CommandRunOptions& options);

@@ -263,7 +263,8 @@ TEST_F(ExchangeTest, FilesOfMode444InADirectoryOfMode555ExportForAnOrdinaryUser)
     CommandRun imported = Run({"import", "players", "-"}, "/dev/null");
     EXPECT_EQ(imported.ExitCode, 1);
     EXPECT_EQ(imported.Error,
-              "parvanta: cannot load the data files: open golf.plr (Permission denied)\n");
+              "parvanta: cannot load the data files: open golf.plr (Permission denied)\n"
+              "parvanta: nothing imported\n");
   };
   if (geteuid() == 0)
     EXPECT_TRUE(file_obstacles::PassesAsNobody(body));  // root would ignore the modes
