@@ -9,6 +9,7 @@
 // and is skipped without it.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,6 +123,21 @@ TEST_F(SessionTest, ExportAndImportUnderAnyMemoryLimitEndWithAMessage) {
   ASSERT_TRUE(WriteDataFile(club, "golf.gam", games));
   ASSERT_TRUE(WriteDataFile(Dir, "games.csv", csv));
 
+  // At the bottom the loader cannot map the shared libraries, or the C++
+  // run-time has no room for even the exception that says memory ran out.
+  // Below the first limit at which a mode answers, a run of either kind is
+  // not the program's own: true when the run counts.
+  const auto counts = [](const CommandRun& run, bool& answered) {
+    const bool underRunTime =
+        (run.ExitCode == 127 &&
+         run.Error.find("error while loading shared libraries") != std::string::npos) ||
+        (run.ExitCode == 128 + SIGABRT &&
+         run.Error == "terminate called without an active exception\n");
+    if (!answered && underRunTime) return false;
+    answered = true;
+    return true;
+  };
+  bool exportAnswered = false, importAnswered = false;
   bool exportSaidSo = false, importSaidSo = false, imported = false;
   for (unsigned long limit = 4ul << 20; limit <= 32ul << 20 && !imported; limit += 1ul << 20) {
     CommandRunOptions options;
@@ -131,21 +147,19 @@ TEST_F(SessionTest, ExportAndImportUnderAnyMemoryLimitEndWithAMessage) {
     options.WorkDir = club;
     options.Arguments = {"export", "games"};
     const CommandRun exported = RunCommand(options);
-    // Below a few MB the loader cannot map the shared libraries: the
-    // program never starts.
-    if (exported.ExitCode == 127 &&
-        exported.Error.find("error while loading shared libraries") != std::string::npos)
-      continue;
-    ASSERT_TRUE(exported.ExitCode == 0 || exported.ExitCode == 1)
-        << "limit " << limit << ": exit " << exported.ExitCode << "\n" << exported.Error;
-    if (exported.ExitCode == 1) {
-      EXPECT_EQ(exported.Output, "") << "limit " << limit;
+    if (counts(exported, exportAnswered)) {
+      ASSERT_TRUE(exported.ExitCode == 0 || exported.ExitCode == 1)
+          << "limit " << limit << ": exit " << exported.ExitCode << "\n" << exported.Error;
+      if (exported.ExitCode == 1) {
+        EXPECT_EQ(exported.Output, "") << "limit " << limit;
+      }
+      exportSaidSo |= exported.Error == "parvanta: not enough memory for the export\n";
     }
-    exportSaidSo |= exported.Error == "parvanta: not enough memory for the export\n";
 
     options.WorkDir = fresh;
     options.Arguments = {"import", "games", "../games.csv"};
     const CommandRun import = RunCommand(options);
+    if (!counts(import, importAnswered)) continue;
     ASSERT_TRUE(import.ExitCode == 0 || import.ExitCode == 1)
         << "limit " << limit << ": exit " << import.ExitCode << "\n" << import.Error;
     imported = import.ExitCode == 0;
