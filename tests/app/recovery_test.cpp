@@ -4,6 +4,7 @@
 // next start; Yes gives back the very lists, flags and windows, No sets the
 // journal aside, and one that does not match or cannot be read is set aside
 // unasked.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -203,30 +204,96 @@ TEST_F(RecoveryTest, AQuitThatSavedSomeFilesAndNotOthersLeavesTheJournalToTakeBa
 // cannot take back, and after Y (where it asks) gives the lists the Quit
 // saved.
 TEST_F(RecoveryTest, EveryCrashStateOfAQuitGivesTheSavedListsAtTheNextStart) {
+  // golf.plr replaced through a new file, or, with a second name, rewritten
+  // in place over a copy of its base.
+  for (bool twoNames : {false, true}) {
+    SCOPED_TRACE(twoNames ? "golf.plr of two names" : "golf.plr of one name");
+    FreshFiles();
+    if (twoNames) {
+      ASSERT_EQ(link("golf.plr", "club.plr"), 0);
+    }
+    Run(Session);
+    Moment before = Now();
+    StartCrashRecording({Dir});
+    ASSERT_TRUE(SaveOnQuit());
+    StopCrashRecording();
+    Abandon();
+    int overBases = 0;
+    const std::vector<CrashState> states = CrashStates();
+    for (std::size_t s = 0; s < states.size(); ++s) {
+      SCOPED_TRACE("crash state " + std::to_string(s));
+      overBases += states[s].count(Dir + "/golf.plr.base") != 0 &&
+                   states[s].at(Dir + "/golf.plr").Contents == before.Images[0];
+      WriteCrashState(states[s]);
+      Run("y");
+      EXPECT_FALSE(PromptShows("not taken back")) << PromptRow(1);
+      EXPECT_EQ(PlayerListImage(), before.Images[0]);
+      EXPECT_EQ(CourseListImage(), before.Images[1]);
+      EXPECT_EQ(GameListImage(), before.Images[2]);
+      for (const char* base : {"golf.plr.base", "golf.crs.base", "golf.gam.base"})
+        EXPECT_FALSE(Exists(base));
+      Abandon();
+    }
+    // The model reached the moments the bases are for: golf.plr saved, the
+    // journal still there.
+    EXPECT_GT(overBases, 0);
+  }
+}
+
+// A file of two names is rewritten in place: its base is a copy, and the
+// start writes the copy back into it, so the other name still shows it.
+TEST_F(RecoveryTest, AFileRewrittenInPlaceComesBackUnderEachOfItsNames) {
+  FreshFiles();
+  ASSERT_EQ(link("golf.plr", "club.plr"), 0);
+  const Bytes loaded = ReadBytes("golf.plr");
   Run(Session);
   Moment before = Now();
-  StartCrashRecording({Dir});
-  ASSERT_TRUE(SaveOnQuit());
-  StopCrashRecording();
+  ResetFileFaults();
+  // golf.plr's copy and new image, golf.crs's new file, then golf.gam's.
+  InjectFault(FileOp::Create, 4, ENOSPC);
+  ASSERT_FALSE(SaveOnQuit());
+  ASSERT_EQ(ReadBytes("club.plr"), before.Images[0]);
+  EXPECT_EQ(ReadBytes("golf.plr.base"), loaded);
+  EXPECT_TRUE(JournalOffered());
   Abandon();
-  int overBases = 0;
-  const std::vector<CrashState> states = CrashStates();
-  for (std::size_t s = 0; s < states.size(); ++s) {
-    SCOPED_TRACE("crash state " + std::to_string(s));
-    overBases += states[s].count(Dir + "/golf.plr.base") != 0 &&
-                 states[s].at(Dir + "/golf.plr").Contents == before.Images[0];
-    WriteCrashState(states[s]);
-    Run("y");
-    EXPECT_FALSE(PromptShows("not taken back")) << PromptRow(1);
-    EXPECT_EQ(PlayerListImage(), before.Images[0]);
-    EXPECT_EQ(CourseListImage(), before.Images[1]);
-    EXPECT_EQ(GameListImage(), before.Images[2]);
-    for (const char* base : {"golf.plr.base", "golf.crs.base", "golf.gam.base"}) EXPECT_FALSE(Exists(base));
+
+  ResetFileFaults();
+  Run("y");
+  EXPECT_TRUE(PromptShows("Changes taken back: Quit saves them")) << PromptRow(1);
+  EXPECT_EQ(Now(), before);
+  EXPECT_EQ(ReadBytes("club.plr"), loaded);
+  EXPECT_FALSE(Exists("golf.plr.base"));
+  ASSERT_TRUE(SaveOnQuit());
+  struct stat golf {}, club {};
+  ASSERT_EQ(stat("golf.plr", &golf), 0);
+  ASSERT_EQ(stat("club.plr", &club), 0);
+  EXPECT_EQ(golf.st_ino, club.st_ino);
+  EXPECT_EQ(ReadBytes("club.plr"), before.Images[0]);
+  EXPECT_EQ(DirEntries(), (std::vector<std::string>{"club.plr", "golf.crs", "golf.gam", "golf.plr"}));
+}
+
+// No room for the copy beside the file, or for the copy and the rewrite
+// together: the rewrite goes on alone, and when a later file then fails
+// the journal is no longer offered.
+TEST_F(RecoveryTest, ARewriteWithoutRoomForItsCopyLeavesTheJournalNotOffered) {
+  for (FileOp full : {FileOp::Create, FileOp::Allocate}) {
+    SCOPED_TRACE(full == FileOp::Create ? "no room for the copy" : "no room for both");
+    FreshFiles();
+    ASSERT_EQ(link("golf.plr", "club.plr"), 0);
+    Run("pAnn\rLee\ry" "g1\r1\r2026\r1\r1\r85\ry");
+    Moment before = Now();
+    ResetFileFaults();
+    InjectFault(full, 1, ENOSPC);
+    InjectFault(FileOp::Create, 3, ENOSPC);  // golf.gam's new file
+    ASSERT_FALSE(SaveOnQuit());
+    EXPECT_EQ(ReadBytes("club.plr"), before.Images[0]);
+    EXPECT_FALSE(Exists("golf.plr.base"));
+    EXPECT_FALSE(JournalOffered());
     Abandon();
+    ResetFileFaults();
+    Run("");
+    EXPECT_TRUE(PromptShows("does not match the data files: not taken back")) << PromptRow(1);
   }
-  // The model reached the moments the bases are for: golf.plr saved, the
-  // journal still there.
-  EXPECT_GT(overBases, 0);
 }
 
 // Where the file as loaded cannot keep a second name, the partly saved

@@ -16,6 +16,50 @@ namespace {
 std::vector<std::string> Kept;  // the bases this run made
 
 int Errno() { return errno != 0 ? errno : EIO; }
+
+// Copies the first length bytes of from into to, from the start.
+bool CopyBytes(int from, int to, off_t length) {
+  static char block[64 * 1024];
+  for (off_t at = 0; at < length;) {
+    const std::size_t size =
+        length - at < static_cast<off_t>(sizeof block) ? static_cast<std::size_t>(length - at)
+                                                         : sizeof block;
+    const ssize_t got = ::pread(from, block, size, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got == 0) errno = EIO;  // shorter than it said
+      return false;
+    }
+    if (!LayerWriteAllAt(to, block, static_cast<std::size_t>(got), at)) return false;
+    at += got;
+  }
+  return true;
+}
+
+// The base's bytes written over the file in place and synced, then the
+// base removed.
+bool CopyBack(const std::string& base, const std::string& used, int& error) {
+  const int from = ::open(base.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (from < 0) {
+    error = Errno();
+    return false;
+  }
+  const int to = LayerOpen(used.c_str(), O_WRONLY | O_NOCTTY);
+  struct stat kept {};
+  const bool copied = to >= 0 && ::fstat(from, &kept) == 0 && CopyBytes(from, to, kept.st_size) &&
+                      LayerTruncate(to, kept.st_size) == 0 && LayerFsync(to) == 0 &&
+                      LayerUnlink(base.c_str()) == 0 && LayerSyncFolderOf(used, to) == 0;
+  if (!copied) error = Errno();
+  ::close(from);
+  if (to >= 0) LayerClose(to);
+  return copied;
+}
+
+bool MadeByThisRun(const std::string& base) {
+  for (const std::string& kept : Kept)
+    if (kept == base) return true;
+  return false;
+}
 }  // namespace
 
 std::string JournalBaseOf(const std::string& dataPath) { return dataPath + ".base"; }
@@ -30,10 +74,29 @@ bool KeepJournalBase(const std::string& dataPath, bool needed, bool& made) {
     return true;
   }
   // Kept by an earlier save of this run: that one is the file as loaded.
-  if (errno != EEXIST) return false;
-  for (const std::string& kept : Kept)
-    if (kept == base) return true;
-  return false;
+  return errno == EEXIST && MadeByThisRun(base);
+}
+
+
+bool KeepJournalBaseCopy(const std::string& dataPath, int fd, bool needed, bool& made) {
+  made = false;
+  if (!needed) return true;
+  const std::string base = JournalBaseOf(dataPath);
+  struct stat file {};
+  if (::fstat(fd, &file) != 0) return false;
+  int copy = LayerOpen(base.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, 0600);
+  if (copy < 0) return errno == EEXIST && MadeByThisRun(base);
+  // A failed sync is never retried: the kernel may have dropped the pages.
+  if (!CopyBytes(fd, copy, file.st_size) || LayerFsync(copy) != 0 ||
+      LayerSyncFolderOf(base, copy) != 0) {
+    LayerClose(copy);
+    LayerUnlink(base.c_str());
+    return false;
+  }
+  LayerClose(copy);
+  made = true;
+  Kept.push_back(base);
+  return true;
 }
 
 void DropJournalBase(const std::string& dataPath) {
@@ -70,9 +133,26 @@ bool RestoreBases(const bool (&fromBase)[3], int& error) {
   for (int i = 0; i < 3; ++i) {
     if (!fromBase[i]) continue;
     const std::string& used = DataFileUsed(i);
-    if (LayerRename(JournalBaseOf(used).c_str(), used.c_str()) != 0) {
+    const std::string base = JournalBaseOf(used);
+    struct stat now {}, kept {};
+    if (::stat(used.c_str(), &now) != 0 || ::stat(base.c_str(), &kept) != 0) {
       error = Errno();
       return false;
+    }
+    if (now.st_nlink > 1 || now.st_uid != kept.st_uid) {
+      // Until the base goes, a crash here leaves it to be put back again.
+      if (!CopyBack(base, used, error)) return false;
+      continue;
+    }
+    // A name that a rename cannot replace (a mount of its own) takes the
+    // copy too.
+    if (LayerRename(base.c_str(), used.c_str()) != 0) {
+      if (errno != EBUSY && errno != EXDEV && errno != EACCES && errno != EPERM) {
+        error = Errno();
+        return false;
+      }
+      if (!CopyBack(base, used, error)) return false;
+      continue;
     }
     // Any file of the folder's file system serves a sync of the whole.
     int file = ::open(used.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

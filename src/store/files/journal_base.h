@@ -4,9 +4,10 @@
 // neither all as loaded nor all as saved. So before a save replaces a data
 // file while the journal holds changes, the file as loaded gets a second
 // name beside it, its base "<file>.base" (a link: no bytes are copied, so
-// it works on a full disk). A start that finds such a journal renames the
-// bases back before it replays the journal over the files; a save of every
-// changed list removes the bases with the journal.
+// it works on a full disk); a file rewritten in place gets a copy. A start
+// that finds such a journal puts the bases back before it replays the
+// journal over the files; a save of every changed list removes the bases
+// with the journal.
 #pragma once
 
 #include <string>
@@ -21,6 +22,10 @@ std::string JournalBaseOf(const std::string& dataPath);
 // made tells whether this call made it, so a replacement that fails can
 // drop it (DropJournalBase).
 bool KeepJournalBase(const std::string& dataPath, bool needed, bool& made);
+// The same before a save rewrites the file in place (fd, held open): the
+// rewrite changes the bytes that every name of the file shows, so the base
+// is a copy of them, synced with its name before the rewrite begins.
+bool KeepJournalBaseCopy(const std::string& dataPath, int fd, bool needed, bool& made);
 void DropJournalBase(const std::string& dataPath);
 // The bases this run made go (a save of every changed list); the run
 // forgets them either way.
@@ -32,7 +37,9 @@ void ForgetKeptBases();
 // tells which are. False when a file matches neither; error is set when one
 // cannot be read.
 bool MatchFilesOrBases(const JournalHeaderRec& header, bool (&fromBase)[3], int& error);
-// Renames those bases back over their files: the files as loaded again.
+// Puts those bases back: renamed over their files, or copied into a file
+// that a rename would not leave as it is (one of several names, or of
+// another owner). The files are as loaded again.
 bool RestoreBases(const bool (&fromBase)[3], int& error);
 // Removes the bases found beside the data files (a journal no longer needs
 // them): regular files of this user only.

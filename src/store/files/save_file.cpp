@@ -58,11 +58,21 @@ FileSaveResult RewriteInPlace(HeldFile& file, const FileImage& image) {
   return {};
 }
 
-// A rewrite in place keeps no base: once it has touched the file, the
-// journal no longer replays over it.
+bool NoSpace(int error) { return error == ENOSPC || error == EDQUOT; }
+
+// While the journal holds changes the file as loaded is copied first; a
+// disk that has no room for both the copy and the rewrite takes the
+// rewrite alone, and the journal then no longer replays over the file.
 FileSaveResult NotedRewriteInPlace(HeldFile& file, const FileImage& image) {
+  bool made = false;
+  bool based = KeepJournalBaseCopy(file.Path, file.Fd, JournalHoldsChanges(), made);
   FileSaveResult result = RewriteInPlace(file, image);
-  if ((result.Code == 0 || result.Incomplete) && JournalHoldsChanges()) NoteReplacedWithoutBase();
+  if (result.Code != 0 && !result.Incomplete && made) {
+    DropJournalBase(file.Path);
+    based = false;
+    if (NoSpace(result.Code)) result = RewriteInPlace(file, image);
+  }
+  if ((result.Code == 0 || result.Incomplete) && !based) NoteReplacedWithoutBase();
   return result;
 }
 
