@@ -150,6 +150,39 @@ TEST_F(SaveFaultsSession, AnImmutableFileIsReportedTheOthersSavedAndAKillAfterLo
   EXPECT_EQ(Entries(Dir), DataFiles());
 }
 
+// The same with golf.plr of two names, rewritten in place: its base is a
+// copy, written back into it at the restart, so both names stay one file.
+TEST_F(SaveFaultsSession, AHardLinkedFileSavedBeforeAFailureComesBackWholeAfterAKill) {
+  if (geteuid() != 0) GTEST_SKIP() << "the immutable flag needs root";
+  ASSERT_EQ(mkdir((Dir + "/backup").c_str(), 0755), 0);
+  ASSERT_EQ(link((Dir + "/golf.plr").c_str(), (Dir + "/backup/golf.plr").c_str()), 0);
+  ASSERT_TRUE(StartProgram());
+  ASSERT_TRUE(TypeSession());
+  std::string games = Dir + "/golf.gam";
+  if (!SetImmutable(games, true)) GTEST_SKIP() << "this file system has no immutable flag";
+  Mends.push_back([games] { SetImmutable(games, false); });
+
+  QuitAndExpectKept({"golf.gam not saved: Operation not permitted"});
+  EXPECT_EQ(DecodePlayers(data_files::ReadDataFile(Dir + "/backup", "golf.plr")).size(), 1u);
+  EXPECT_EQ(Entries(Dir), (std::vector<std::string>{"backup", "golf.crs", "golf.crs.base", "golf.gam",
+                                                    "golf.jnl", "golf.plr", "golf.plr.base"}));
+  EXPECT_EQ(data_files::ReadDataFile(Dir, "golf.plr.base"), "");
+
+  kill(Program.Pid, SIGKILL);
+  ASSERT_TRUE(WaitForExit(Program));
+  ASSERT_TRUE(SetImmutable(games, false));
+  SessionOptions options;
+  options.WorkDir = Dir;
+  ASSERT_TRUE(StartSession(Program, options));
+  ASSERT_TRUE(Type(Program, {{"Take them back (Y/N)?  ", "y"}})) << ScreenText(Program);
+  ASSERT_TRUE(WaitForText(Program, "Changes taken back: Quit saves them")) << ScreenText(Program);
+  EXPECT_EQ(data_files::ReadDataFile(Dir + "/backup", "golf.plr"), "");
+  QuitAndExpectExit();
+  ExpectTypedRecords(Dir);
+  EXPECT_EQ(Entries(Dir), (std::vector<std::string>{"backup", "golf.crs", "golf.gam", "golf.plr"}));
+  EXPECT_EQ(LinkStat(Dir + "/golf.plr").st_ino, LinkStat(Dir + "/backup/golf.plr").st_ino);
+}
+
 // A shared club folder: the files are writable, the directory (mode 555)
 // takes no new file, so the files are rewritten in place; or the directory
 // (mode 333) cannot be read, and the new files need no read to be synced.
