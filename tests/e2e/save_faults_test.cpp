@@ -81,6 +81,19 @@ struct SaveFaultsSession : SessionTest {
     EXPECT_EQ(Program.ExitCode, 0);
   }
 
+  // Kills the program after a Quit that failed on the immutable file, clears
+  // the flag, starts again and takes the journal back.
+  void KillAndTakeBack(const std::string& immutable) {
+    kill(Program.Pid, SIGKILL);
+    ASSERT_TRUE(WaitForExit(Program));
+    ASSERT_TRUE(SetImmutable(immutable, false));
+    SessionOptions options;
+    options.WorkDir = Dir;
+    ASSERT_TRUE(StartSession(Program, options));
+    ASSERT_TRUE(Type(Program, {{"Take them back (Y/N)?  ", "y"}})) << ScreenText(Program);
+    ASSERT_TRUE(WaitForText(Program, "Changes taken back: Quit saves them")) << ScreenText(Program);
+  }
+
   // The typed records, whole, in the files of dir (through their links).
   static void ExpectTypedRecords(const std::string& dir) {
     auto players = DecodePlayers(data_files::ReadDataFile(dir, "golf.plr"));
@@ -137,14 +150,7 @@ TEST_F(SaveFaultsSession, AnImmutableFileIsReportedTheOthersSavedAndAKillAfterLo
                                                     "golf.plr", "golf.plr.base"}));
   EXPECT_EQ(data_files::ReadDataFile(Dir, "golf.plr.base"), "");
 
-  kill(Program.Pid, SIGKILL);
-  ASSERT_TRUE(WaitForExit(Program));
-  ASSERT_TRUE(SetImmutable(games, false));
-  SessionOptions options;
-  options.WorkDir = Dir;
-  ASSERT_TRUE(StartSession(Program, options));
-  ASSERT_TRUE(Type(Program, {{"Take them back (Y/N)?  ", "y"}})) << ScreenText(Program);
-  ASSERT_TRUE(WaitForText(Program, "Changes taken back: Quit saves them")) << ScreenText(Program);
+  ASSERT_NO_FATAL_FAILURE(KillAndTakeBack(games));
   QuitAndExpectExit();
   ExpectTypedRecords(Dir);
   EXPECT_EQ(Entries(Dir), DataFiles());
@@ -168,14 +174,7 @@ TEST_F(SaveFaultsSession, AHardLinkedFileSavedBeforeAFailureComesBackWholeAfterA
                                                     "golf.jnl", "golf.plr", "golf.plr.base"}));
   EXPECT_EQ(data_files::ReadDataFile(Dir, "golf.plr.base"), "");
 
-  kill(Program.Pid, SIGKILL);
-  ASSERT_TRUE(WaitForExit(Program));
-  ASSERT_TRUE(SetImmutable(games, false));
-  SessionOptions options;
-  options.WorkDir = Dir;
-  ASSERT_TRUE(StartSession(Program, options));
-  ASSERT_TRUE(Type(Program, {{"Take them back (Y/N)?  ", "y"}})) << ScreenText(Program);
-  ASSERT_TRUE(WaitForText(Program, "Changes taken back: Quit saves them")) << ScreenText(Program);
+  ASSERT_NO_FATAL_FAILURE(KillAndTakeBack(games));
   EXPECT_EQ(data_files::ReadDataFile(Dir + "/backup", "golf.plr"), "");
   QuitAndExpectExit();
   ExpectTypedRecords(Dir);

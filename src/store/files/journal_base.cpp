@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "store/files/copy_over.h"
 #include "store/files/datafiles.h"
 #include "store/files/file_layer.h"
 #include "store/files/file_tie.h"
@@ -16,25 +17,6 @@ namespace {
 std::vector<std::string> Kept;  // the bases this run made
 
 int Errno() { return errno != 0 ? errno : EIO; }
-
-// Copies the first length bytes of from into to, from the start.
-bool CopyBytes(int from, int to, off_t length) {
-  static char block[64 * 1024];
-  for (off_t at = 0; at < length;) {
-    const std::size_t size =
-        length - at < static_cast<off_t>(sizeof block) ? static_cast<std::size_t>(length - at)
-                                                         : sizeof block;
-    const ssize_t got = ::pread(from, block, size, at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      if (got == 0) errno = EIO;  // shorter than it said
-      return false;
-    }
-    if (!LayerWriteAllAt(to, block, static_cast<std::size_t>(got), at)) return false;
-    at += got;
-  }
-  return true;
-}
 
 // The base's bytes written over the file in place and synced, then the
 // base removed.
@@ -46,8 +28,8 @@ bool CopyBack(const std::string& base, const std::string& used, int& error) {
   }
   const int to = LayerOpen(used.c_str(), O_WRONLY | O_NOCTTY);
   struct stat kept {};
-  const bool copied = to >= 0 && ::fstat(from, &kept) == 0 && CopyBytes(from, to, kept.st_size) &&
-                      LayerTruncate(to, kept.st_size) == 0 && LayerFsync(to) == 0 &&
+  const bool copied = to >= 0 && ::fstat(from, &kept) == 0 &&
+                      CopyOver(from, to, static_cast<std::uint64_t>(kept.st_size)) &&
                       LayerUnlink(base.c_str()) == 0 && LayerSyncFolderOf(used, to) == 0;
   if (!copied) error = Errno();
   ::close(from);
@@ -86,8 +68,7 @@ bool KeepJournalBaseCopy(const std::string& dataPath, int fd, bool needed, bool&
   if (::fstat(fd, &file) != 0) return false;
   int copy = LayerOpen(base.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, 0600);
   if (copy < 0) return errno == EEXIST && MadeByThisRun(base);
-  // A failed sync is never retried: the kernel may have dropped the pages.
-  if (!CopyBytes(fd, copy, file.st_size) || LayerFsync(copy) != 0 ||
+  if (!CopyOver(fd, copy, static_cast<std::uint64_t>(file.st_size)) ||
       LayerSyncFolderOf(base, copy) != 0) {
     LayerClose(copy);
     LayerUnlink(base.c_str());

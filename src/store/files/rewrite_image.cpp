@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "store/files/byte_fields.h"
+#include "store/files/copy_over.h"
 #include "store/files/data_file_names.h"
 #include "store/files/file_layer.h"
 #include "store/files/journal_place.h"
@@ -41,21 +42,6 @@ std::string Stem(const std::string& journal) {
 
 std::string ImageBeside(const std::string& journal, const char* name) {
   return Stem(journal) + "." + Extension(name) + Suffix;
-}
-
-// Reads size bytes at offset whole; false with errno set.
-bool ReadAllAt(int fd, std::uint8_t* bytes, std::size_t size, off_t offset) {
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t got = ::pread(fd, bytes + done, size - done, offset + static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      if (got == 0) errno = EIO;  // shorter than it said
-      return false;
-    }
-    done += static_cast<std::size_t>(got);
-  }
-  return true;
 }
 
 // Calls step(offset, size) for each block of the first length bytes, in
@@ -123,14 +109,6 @@ bool SameBytes(int image, int file, std::uint64_t length) {
   });
 }
 
-// Copies the image over the file, cuts it to length and syncs it.
-bool WriteOver(int image, int file, std::uint64_t length) {
-  const bool copied = EachBlock(length, [&](off_t at, std::size_t size) {
-    return ReadAllAt(image, Block, size, at) && LayerWriteAllAt(file, Block, size, at);
-  });
-  return copied && LayerTruncate(file, static_cast<off_t>(length)) == 0 && LayerFsync(file) == 0;
-}
-
 // Mends name from the image at imagePath, if there is one.
 bool MendFrom(const std::string& imagePath, const char* name, StoreFailure& failure, LoadNote note) {
   // Only looked for: the usual start finds none, and that is no file call.
@@ -145,7 +123,7 @@ bool MendFrom(const std::string& imagePath, const char* name, StoreFailure& fail
       static_cast<std::uint64_t>(info.st_ino) == found.Inode)
     file = LayerOpen(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   if (file >= 0 && !SameBytes(image, file, found.Length)) {
-    if (!WriteOver(image, file, found.Length)) {
+    if (!CopyOver(image, file, found.Length)) {
       int error = Errno();
       ::close(file);
       ::close(image);
