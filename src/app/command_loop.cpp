@@ -2,6 +2,7 @@
 #include "app/command_loop.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <new>
 
@@ -19,10 +20,10 @@
 #include "shell/layout.h"
 #include "shell/prompts.h"
 #include "shell/terminal/signals.h"
+#include "store/files/club_folder.h"
 #include "store/files/datafiles.h"
 #include "store/files/file_layer.h"
 #include "store/files/read_only.h"
-#include "store/files/rewrite_image.h"
 #include "store/lists/lists.h"
 #include "windows/list_windows.h"
 #include "windows/scrolling.h"
@@ -136,7 +137,7 @@ void CommandStep() {
   }
 }
 
-void LoadDataFilesOrStop() {
+void LoadDataFilesOrStop(FoundJournal& waiting) {
   // A stop signal during loading ends the program at once, as at any key.
   SetFileStopCheck([] { return PendingStopSignal() != 0; });
   StoreFailure failure;
@@ -144,16 +145,22 @@ void LoadDataFilesOrStop() {
     WriteText(message);
     NewLine();
   };
-  // A rewrite in place that a crash cut short is mended before anything is
-  // read; a read-only view holds no lock and mends nothing.
-  bool loaded = (ReadOnlyView || MendInterruptedRewrites(failure, note)) &&
-                LoadDataFiles(failure, note);
+  const bool loaded =
+      OpenClubFolder(ReadOnlyView ? ClubUse::View : ClubUse::Session, note, waiting, failure);
   // From here on a stop signal is answered at the next key, and a save
   // (at a hang-up, too) takes every call to its end.
   SetFileStopCheck(nullptr);
   if (int signo = PendingStopSignal()) StopForSignal(signo);
-  if (!loaded)
-    RuntimeErrorStop(failure.Code, failure.Place, failure.ViewableReadOnly ? ReadOnlyAdvice : "");
+  if (loaded) return;
+  // Another Parvanta took the files between the lock at the start of the
+  // process and here.
+  if (failure.Code == ClubLocked) RuntimeErrorStop(EWOULDBLOCK, "lock (" + failure.Place + ")");
+  RuntimeErrorStop(failure.Code, failure.Place, failure.ViewableReadOnly ? ReadOnlyAdvice : "");
+}
+
+void LoadDataFilesOrStop() {
+  FoundJournal ignored;
+  LoadDataFilesOrStop(ignored);
 }
 
 void StartUp() {
@@ -164,7 +171,8 @@ void StartUp() {
   SelectWindow(PromptPane);
   NewLine();
   WriteText("  Wait, loading... ");
-  LoadDataFilesOrStop();
+  FoundJournal waiting;
+  LoadDataFilesOrStop(waiting);
   WriteText("  OK");
   NewLine();
   HighIntensity();
@@ -173,7 +181,7 @@ void StartUp() {
   LowIntensity();
   FillWindows();
   ShowWindowTitle(ActiveWindow);
-  StartSessionJournal();
+  StartSessionJournal(waiting);
 }
 
 void ShutDown() {

@@ -2,6 +2,7 @@
 // full-screen program (after locking the data directory, unless it only
 // views the files, and starting the terminal back end), an export or an
 // import.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,11 +12,12 @@
 
 #include "app/command_line.h"
 #include "app/command_loop.h"
+#include "app/save_on_quit.h"
 #include "app/state.h"
 #include "exchange/exchange_run.h"
 #include "shell/console/console.h"
 #include "shell/terminal/terminal.h"
-#include "store/files/directory_lock.h"
+#include "store/files/club_lock.h"
 #include "store/files/read_only.h"
 
 namespace {
@@ -46,7 +48,7 @@ bool EnterDirectories(const CommandLine& line) {
 int RunSession() {
   std::string message;
   // A read-only view takes no lock: it may look beside a running session.
-  if (!ReadOnlyView && !LockDataDirectory(message)) {
+  if (!ReadOnlyView && !LockClubFiles(message)) {
     std::fprintf(stderr, "%s\n", message.c_str());
     return 1;
   }
@@ -58,6 +60,7 @@ int RunSession() {
   UseConsoleBackEnd(terminal);
   int code = RunProgram();
   terminal->Shutdown();
+  if (!UnfinishedSaveNote().empty()) std::fprintf(stderr, "%s\n", UnfinishedSaveNote().c_str());
   return code;
 }
 }  // namespace
@@ -67,6 +70,9 @@ int main(int argc, char* argv[]) {
   // need none of them, and arguments the program does not take change
   // nothing.
   CommandLine line = ReadCommandLine(argc, argv);
+  // A file-size limit is a write that fails, as a full disk is, never the
+  // end of the process in the middle of a save.
+  signal(SIGXFSZ, SIG_IGN);
   if (line.Mode == RunMode::Answer) return Answer(line);
   if (!EnterDirectories(line)) return 1;
   ReadOnlyView = line.ReadOnly;

@@ -14,8 +14,6 @@
 #include "shell/prompts.h"
 #include "store/files/datafiles.h"
 #include "store/files/journal.h"
-#include "store/files/journal_base.h"
-#include "store/files/journal_place.h"
 #include "store/files/read_only.h"
 #include "store/lists/lists.h"
 #include "windows/scrolling.h"
@@ -109,77 +107,35 @@ bool RestartWith(const std::string& path, const std::vector<JournalEntryRec>& ta
   WriteMessageLine("Took back only " + std::to_string(taken.size()) + " of the journal's " +
                    std::to_string(held) + " changes: the rest do not fit the lists");
   if (!SetAside(path)) return false;
-  int error = 0;
-  if (!StartJournal(error)) return false;
+  BeginJournal(LoadedTies());
   for (const JournalEntryRec& entry : taken) JournalChange(entry);
   return true;
 }
 
-// The files that a save replaced are put back as loaded and the lists read
-// again, so the journal replays over what it was written on. False when a
-// base cannot be put back: the journal stays for the next start.
-bool LoadFromBases(const bool (&fromBase)[3]) {
-  if (!fromBase[0] && !fromBase[1] && !fromBase[2]) return true;
-  int error = 0;
-  if (!RestoreBases(fromBase, error)) {
-    WriteMessageLine(std::string("The files as loaded could not be put back (") + std::strerror(error) +
-                     "): no journal kept");
-    return false;
-  }
-  ReleaseDataFiles();
-  ResetLists();
-  StoreFailure failure;
-  if (!LoadDataFiles(failure, nullptr)) RuntimeErrorStop(failure.Code, failure.Place);
-  FillWindows();
-  return true;
-}
-
-// Continued: taken back, and this run's journal. Gone: set aside or, holding
-// nothing, removed; its name is free. Stuck: it is still there and no
-// journal can be kept this run.
+// Continued: taken back, and this run's journal. Gone: set aside; its name
+// is free. Stuck: it is still there and no journal can be kept this run.
 enum class Found { Continued, Gone, Stuck };
 
-// The journal found at path: offered, taken back and continued, or set
-// aside.
-Found OfferJournal(const std::string& path) {
-  JournalBytes bytes;
-  int error = 0;
-  if (!ReadJournalFile(path, bytes, error))
-    return NotTakenBack(path, std::string("cannot be read (") + std::strerror(error) + ")")
-               ? Found::Gone
-               : Found::Stuck;
-  JournalContents contents;
-  JournalRead read = ParseJournal(bytes.data(), bytes.size(), contents);
-  // A run that changed nothing, or a crash during its first append (the
-  // header goes with it), which no prompt confirmed: nothing to offer.
-  if (read == JournalRead::Damaged && bytes.size() <= JournalHeaderBytes + JournalLongestEntry) {
-    ::unlink(path.c_str());
-    return Found::Gone;
-  }
-  if (read == JournalRead::Damaged)
-    return NotTakenBack(path, "is damaged") ? Found::Gone : Found::Stuck;
-  if (contents.Entries.empty()) {
-    ::unlink(path.c_str());
-    return Found::Gone;
-  }
-  // A save that replaced some files and not others kept those as loaded
-  // as bases.
-  bool fromBase[3] = {};
-  error = 0;
-  if (!MatchFilesOrBases(contents.Header, fromBase, error))
-    return NotTakenBack(path, error != 0 ? std::string("cannot be checked (") + std::strerror(error) + ")"
-                                         : std::string("does not match the data files"))
-               ? Found::Gone
-               : Found::Stuck;
-  TellWhatItHolds(contents, read == JournalRead::TornTail);
-  if (!AnswerYes("Take them back (Y/N)?  ")) return SetAside(path) ? Found::Gone : Found::Stuck;
-  if (!LoadFromBases(fromBase)) return Found::Stuck;
+Found Kept(bool setAside) { return setAside ? Found::Gone : Found::Stuck; }
+
+// The journal found: offered, taken back and continued, or set aside.
+Found OfferJournal(const FoundJournal& found) {
+  const std::string& path = found.Path;
+  if (found.Error != 0)
+    return Kept(NotTakenBack(path, std::string("cannot be read (") + std::strerror(found.Error) + ")"));
+  if (found.Read == JournalRead::Damaged) return Kept(NotTakenBack(path, "is damaged"));
+  const JournalContents& contents = found.Contents;
+  // Its changes replay only over the files as it was begun on.
+  if (!(contents.Header == LoadedTies())) return Kept(NotTakenBack(path, "does not match the data files"));
+  TellWhatItHolds(contents, found.Read == JournalRead::TornTail);
+  if (!AnswerYes("Take them back (Y/N)?  ")) return Kept(SetAside(path));
   std::size_t taken = ReplayJournal(contents.Entries);
   if (taken < contents.Entries.size()) {
     std::vector<JournalEntryRec> done(contents.Entries.begin(), contents.Entries.begin() + taken);
     return RestartWith(path, done, contents.Entries.size()) ? Found::Continued : Found::Stuck;
   }
-  if (!ContinueJournal(path, contents.WholeBytes, error)) {
+  int error = 0;
+  if (!ContinueJournal(path, LoadedTies(), contents.WholeBytes, error)) {
     WriteMessageLine(std::string("No journal kept (") + std::strerror(error) +
                      "): only Quit saves changes");
     return Found::Stuck;
@@ -188,26 +144,23 @@ Found OfferJournal(const std::string& path) {
   return Found::Continued;
 }
 
-void NoteJournalFailure(int error) {
-  ShowMessage(std::string("Journal not written (") + std::strerror(error) +
-              "): only Quit saves changes");
+void NoteJournal(JournalEvent event, int error) {
+  if (event == JournalEvent::MadeAfresh)
+    ShowMessage("The journal was removed or moved: written again with every change");
+  else
+    ShowMessage(std::string("Journal not written (") + std::strerror(error) +
+                "): only Quit saves changes");
 }
 }  // namespace
 
-void StartSessionJournal() {
+void StartSessionJournal(const FoundJournal& waiting) {
   if (ReadOnlyView) return;
-  SetJournalFailureNote(NoteJournalFailure);
-  std::string found = FindJournal();
-  const Found offered = found.empty() ? Found::Gone : OfferJournal(found);
-  // Bases that no journal needs any more (taken back, set aside, or left
-  // by a crash at the end of a full save) go, so that no file of the lists
-  // has a second name a save would keep.
-  if (offered != Found::Stuck) RemoveLeftBases();
-  if (offered != Found::Gone) return;
-  int error = 0;
-  if (!StartJournal(error)) {
+  SetJournalNote(NoteJournal);
+  const Found offered = waiting.Path.empty() ? Found::Gone : OfferJournal(waiting);
+  if (offered == Found::Continued) return;
+  const int error = offered == Found::Stuck ? EEXIST : JournalPlaceError();
+  BeginJournal(LoadedTies(), error == 0);
+  if (error != 0 && offered == Found::Gone)
     WriteMessageLine(std::string("No journal kept (") + std::strerror(error) +
                      "): only Quit saves changes");
-    return;
-  }
 }

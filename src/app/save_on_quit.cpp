@@ -7,45 +7,77 @@
 #include "shell/keyboard.h"
 #include "shell/prompts.h"
 #include "store/files/datafiles.h"
-#include "store/files/journal.h"
 
 namespace {
-bool SameLine(const SaveFailure& a, const SaveFailure& b) {
-  return !a.Incomplete && !b.Incomplete && a.Code == b.Code;
+std::string Unfinished;
+
+// "golf.plr", "golf.plr and golf.gam", "golf.plr, golf.crs and golf.gam".
+std::string NameList(const SaveFailure* failures, int count, int code, bool (&named)[3]) {
+  std::string list;
+  int listed = 0, total = 0;
+  for (int i = 0; i < count; ++i) total += !named[i] && failures[i].Code == code;
+  for (int i = 0; i < count; ++i) {
+    if (named[i] || failures[i].Code != code) continue;
+    named[i] = true;
+    list += std::string(listed == 0 ? "" : listed + 1 == total ? " and " : ", ") + failures[i].File;
+    ++listed;
+  }
+  return list;
 }
 
-// A line for each file not saved, naming it and the system's reason. Files
-// that failed alike share one ("golf.plr and golf.gam not saved: No space
-// left on device"), so that a full disk takes one row of the four and every
-// line stays in view; a file cut short has a line of its own.
-void WriteNotSaved(const SaveReport& report) {
-  bool written[3] = {};
-  for (int i = 0; i < report.Count; ++i) {
-    if (written[i]) continue;
-    const SaveFailure& failure = report.Failed[i];
-    const char* names[3];
-    int count = 0;
-    for (int j = i; j < report.Count; ++j)
-      if (j == i || (!written[j] && SameLine(failure, report.Failed[j]))) {
-        written[j] = true;
-        names[count++] = report.Failed[j].File;
-      }
-    std::string line = names[0];
-    for (int n = 1; n < count; ++n) line += std::string(n + 1 == count ? " and " : ", ") + names[n];
-    line += failure.Incomplete ? " not saved, the file on disk is incomplete: " : " not saved: ";
-    WriteMessageLine(line + std::strerror(failure.Code));
-  }
+// The room a save needs, as a user reads it: "2.1 MB", "96 kB".
+std::string Room(std::uint64_t bytes) {
+  if (bytes < 1000000) return std::to_string((bytes + 999) / 1000) + " kB";
+  const std::uint64_t tenths = (bytes + 99999) / 100000;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
 }
 }  // namespace
+
+std::string NotSavedText(const SaveReport& report, const char* separator, bool lines) {
+  std::string text;
+  bool named[3] = {};
+  for (int i = 0; i < report.Count; ++i) {
+    if (named[i]) continue;
+    const int code = report.Failed[i].Code;
+    if (!text.empty()) text += separator;
+    text += NameList(report.Failed, report.Count, code, named) + " not saved: " + std::strerror(code);
+  }
+  if (report.BytesNeeded > 0)
+    text += separator + std::string(lines ? "The" : "the") + " save needs " + Room(report.BytesNeeded) +
+            " of free disk space";
+  return text;
+}
+
+std::string UnfinishedText(const SaveReport& report) {
+  if (report.Unfinished == 0) return {};
+  bool named[3] = {};
+  std::string text = "parvanta: saved, but ";
+  for (int i = 0; i < report.Unfinished; ++i) {
+    if (named[i]) continue;
+    const int code = report.NotInPlace[i].Code;
+    text += (i == 0 ? "" : "; ") + NameList(report.NotInPlace, report.Unfinished, code, named) +
+            " could not be put in place (" + std::strerror(code) + ")";
+  }
+  return text + "; the next start finishes the save from the journal.";
+}
+
+const std::string& UnfinishedSaveNote() { return Unfinished; }
 
 bool SaveOnQuit() {
   SaveReport report;
   if (SaveDataFiles(report)) {
-    // Everything the journal held is in the files now.
-    RemoveJournal();
+    Unfinished = UnfinishedText(report);
     return true;
   }
-  WriteNotSaved(report);
+  // Files that failed alike share one line, so that a full disk takes one
+  // row of the four and every line stays in view.
+  const std::string lines = NotSavedText(report, "\n", true);
+  for (std::size_t at = 0; at <= lines.size();) {
+    std::size_t end = lines.find('\n', at);
+    if (end == std::string::npos) end = lines.size();
+    WriteMessageLine(std::string_view(lines).substr(at, end - at));
+    at = end + 1;
+  }
   WriteMessageLine("Changes kept: mend the cause and quit again, or Ctrl-C to end without saving");
   Beep();
   return false;

@@ -2,10 +2,27 @@
 // save that fails never ends the session.
 #pragma once
 
-// Saves every changed list, each file on its own. True when everything is
-// saved and the program may end; the session journal is then removed. Otherwise the prompt window shows a line
-// for each file not saved (its name and the system's reason; files that
-// failed alike share a line), then the two ways out, with a beep; every record stays in memory and the files saved
-// count as unchanged, so the next confirmed Quit saves what is left; the
-// journal stays.
+#include <string>
+
+#include "store/files/save_lists.h"
+
+// Saves every changed list in one save. True when everything is saved and
+// the program may end (the journal is then removed). Otherwise nothing was
+// replaced: the prompt window shows a line for each file not saved (its
+// name and the system's reason; files that failed alike share a line), the
+// room the save needs when a disk is full, then the two ways out, with a
+// beep; every record and the journal stay, so the next confirmed Quit saves
+// again.
 bool SaveOnQuit();
+
+// What a save could not do: each file not saved and why (files that failed
+// alike share one), and the room it needs, parted by separator; lines: each
+// part a line of its own, else parts of one sentence.
+std::string NotSavedText(const SaveReport& report, const char* separator, bool lines);
+
+// After a save that was made but could not put every file in place (the
+// next start finishes it), the line for standard error once the terminal
+// is given back; empty otherwise.
+const std::string& UnfinishedSaveNote();
+// That line for report, or empty when everything is in place.
+std::string UnfinishedText(const SaveReport& report);

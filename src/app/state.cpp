@@ -25,7 +25,7 @@ void InitState() {
   ResetFileFaults();
   ReleaseDataFiles();
   CloseJournal();
-  SetJournalFailureNote(nullptr);
+  SetJournalNote(nullptr);
   SetStopHook(nullptr);
   SetUnsavedChangesHook(SaveOnStop);
   SetScrollKeyHook(HandleScrollKey);

@@ -10,19 +10,27 @@
 
 #include "exchange/export_tables.h"
 #include "exchange/import_records.h"
+#include "store/files/club_folder.h"
+#include "store/files/club_lock.h"
 #include "store/files/datafiles.h"
-#include "store/files/directory_lock.h"
-#include "store/files/journal_base.h"
-#include "store/files/journal_place.h"
+#include "store/files/journal.h"
 #include "store/files/read_only.h"
-#include "store/files/rewrite_image.h"
 
 namespace {
-// Loads the files without creating a missing one.
-bool Load() {
+// What opening the club's folder says (a save finished, a file of someone
+// else's left alone), on standard error.
+void Say(std::string_view message) {
+  const std::size_t text = std::min(message.find_first_not_of(' '), message.size());
+  std::fprintf(stderr, "parvanta: %.*s\n", static_cast<int>(message.size() - text),
+               message.data() + text);
+}
+
+// Opens the club's folder and loads the files, creating no missing one.
+bool Load(ClubUse use, FoundJournal& waiting) {
   StoreFailure failure;
-  if (LoadDataFiles(failure, nullptr)) return true;
-  std::fprintf(stderr, "parvanta: cannot load the data files: %s\n", failure.Place.c_str());
+  if (OpenClubFolder(use, Say, waiting, failure)) return true;
+  if (failure.Code == ClubLocked) std::fprintf(stderr, "%s\n", failure.Place.c_str());
+  else std::fprintf(stderr, "parvanta: cannot load the data files: %s\n", failure.Place.c_str());
   return false;
 }
 
@@ -65,17 +73,22 @@ std::string Counted(int count, ExchangeKind kind) {
 
 int Export(ExchangeKind kind, bool text) {
   ReadOnlyView = true;
-  if (!Load()) return 1;
-  if (long holder = DataDirectoryHolder(); holder != 0)
+  FoundJournal waiting;
+  if (!Load(ClubUse::Export, waiting)) return 1;
+  if (long holder = DataDirectoryHolder(); holder > 0)
     std::fprintf(stderr,
                  "parvanta: a session is running on these files (process %ld); its unsaved "
                  "changes are not included\n",
                  holder);
-  else if (JournalWaiting())
+  else if (holder != 0)
+    std::fprintf(stderr,
+                 "parvanta: a session is running on these files; its unsaved changes are not "
+                 "included\n");
+  else if (!waiting.Path.empty())
     std::fprintf(stderr,
                  "parvanta: the unsaved changes of a session that did not end with a save "
                  "wait in %s; they are not included\n",
-                 FindJournal().c_str());
+                 waiting.Path.c_str());
   const std::string table =
       kind == ExchangeKind::Handicaps && text ? HandicapsText() : ExportCsv(kind);
   return WriteOut(table) ? 0 : 1;
@@ -87,39 +100,28 @@ bool ReadyImport(ExchangeKind kind, const std::string& path, const std::string& 
   std::string input;
   if (!ReadInput(path, shown, input)) return false;
   std::string message;
-  if (!LockDataDirectory(message)) {
+  if (!LockClubFiles(message)) {
     std::fprintf(stderr, "%s\nparvanta: nothing imported\n", message.c_str());
+    return false;
+  }
+  FoundJournal waiting;
+  if (!Load(ClubUse::Import, waiting)) {
+    std::fprintf(stderr, "parvanta: nothing imported\n");
     return false;
   }
   // Saving the files would leave the journal's changes no files to go back
   // into: they would be set aside at the next start.
-  if (JournalWaiting()) {
+  if (!waiting.Path.empty()) {
     std::fprintf(stderr,
                  "parvanta: the unsaved changes of a session that did not end with a save "
                  "wait in %s;\nstart parvanta here to take them back or set them aside, "
                  "then import\nparvanta: nothing imported\n",
-                 FindJournal().c_str());
+                 waiting.Path.c_str());
     return false;
   }
-  // A save rewritten in place that a crash cut short is mended first, as a
-  // session's start mends it, so the import adds to whole files.
-  StoreFailure failure;
-  if (!MendInterruptedRewrites(failure, [](std::string_view message) {
-        const std::size_t text = std::min(message.find_first_not_of(' '), message.size());
-        std::fprintf(stderr, "parvanta: %.*s\n", static_cast<int>(message.size() - text),
-                     message.data() + text);
-      })) {
-    std::fprintf(stderr, "parvanta: cannot mend the data files: %s\nparvanta: nothing imported\n",
-                 failure.Place.c_str());
-    return false;
-  }
-  if (!Load()) {
-    std::fprintf(stderr, "parvanta: nothing imported\n");
-    return false;
-  }
-  // No journal waits, so no base is needed: one left by a crash would be a
-  // second name of a file, which the save would keep.
-  RemoveLeftBases();
+  // The import's save commits in a journal of its own, over the files as
+  // loaded.
+  BeginJournal(LoadedTies(), false);
   CsvFault fault;
   if (!ImportCsv(kind, WithoutByteOrderMark(input), added, fault)) {
     std::fprintf(stderr, "parvanta: %s:%ld: %s\nparvanta: nothing imported\n", shown.c_str(),
@@ -155,11 +157,17 @@ int RunImport(ExchangeKind kind, const std::string& path) {
   SaveReport report;
   if (!SaveDataFiles(report)) {
     for (int i = 0; i < report.Count; ++i)
-      std::fprintf(stderr, "parvanta: cannot save %s: %s%s\n", report.Failed[i].File,
-                   std::strerror(report.Failed[i].Code),
-                   report.Failed[i].Incomplete ? " (the file is left incomplete)" : "");
+      std::fprintf(stderr, "parvanta: cannot save %s: %s\n", report.Failed[i].File,
+                   std::strerror(report.Failed[i].Code));
+    if (report.BytesNeeded > 0)
+      std::fprintf(stderr, "parvanta: the save needs %llu bytes of free disk space\n",
+                   static_cast<unsigned long long>(report.BytesNeeded));
+    std::fprintf(stderr, "parvanta: nothing imported\n");
     return 1;
   }
+  for (int i = 0; i < report.Unfinished; ++i)
+    std::fprintf(stderr, "parvanta: %s could not be put in place (%s); the next start finishes the save\n",
+                 report.NotInPlace[i].File, std::strerror(report.NotInPlace[i].Code));
   std::fprintf(stderr, "parvanta: added %s from %s\n", Counted(added, kind).c_str(),
                shown.c_str());
   return 0;

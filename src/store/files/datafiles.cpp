@@ -1,6 +1,6 @@
 // Loading and saving the data files. Each file is read whole at start, in
-// blocks, and held open; at a save each changed list is written whole (see
-// save_file.h), each file on its own.
+// blocks, and held open; a save writes each changed list whole, all of them
+// in one save (save_lists.h).
 #include "store/files/datafiles.h"
 
 #include <fcntl.h>
@@ -12,17 +12,14 @@
 #include <new>
 #include <string>
 
-#include "store/files/data_file_names.h"
+#include "store/files/byte_fields.h"
 #include "store/files/file_layer.h"
-#include "store/files/held_file.h"
-#include "store/files/journal.h"
-#include "store/lists/lists.h"
+#include "store/files/file_names.h"
 #include "store/files/ordered_load.h"
 #include "store/files/read_only.h"
 #include "store/files/record_codec.h"
+#include "store/lists/lists.h"
 #include "store/lists/ring.h"
-#include "store/files/save_file.h"
-#include "store/files/temp_file.h"
 
 namespace {
 constexpr int ErrorRead = 100;    // a record cannot be read whole
@@ -31,8 +28,12 @@ constexpr int ErrorMemory = 203;  // out of memory, or more records than a count
 // The files stay open from loading to the end of the run (or the next load).
 HeldFile HeldPlayers{PlayersFileName, {}}, HeldCourses{CoursesFileName, {}},
     HeldGames{GamesFileName, {}};
+HeldFile* const Held[3] = {&HeldPlayers, &HeldCourses, &HeldGames};
+// Each file's length and CRC-32 as read at load, and as saved since.
+JournalHeaderRec Ties;
 
 struct DataFile {
+  int Number;  // 0, 1, 2
   const char* Name;
   const char* Message;  // when it is missing at start
   const char* ViewMessage;  // when it is missing in a read-only view
@@ -40,13 +41,13 @@ struct DataFile {
   HeldFile* Held;
 };
 
-constexpr DataFile Players{PlayersFileName, "  File GOLF.PLR does't exist -- creating GOLF.PLR",
+constexpr DataFile Players{0, PlayersFileName, "  File GOLF.PLR does't exist -- creating GOLF.PLR",
                            "  File GOLF.PLR doesn't exist -- empty, not created",
                            PlayerRecordSize, &HeldPlayers};
-constexpr DataFile Courses{CoursesFileName, "  File GOLF.CRS does't exist -- creating GOLF.CRS",
+constexpr DataFile Courses{1, CoursesFileName, "  File GOLF.CRS does't exist -- creating GOLF.CRS",
                            "  File GOLF.CRS doesn't exist -- empty, not created",
                            CourseRecordSize, &HeldCourses};
-constexpr DataFile Games{GamesFileName, "  File GOLF.GAM does't exist -- creating GOLF.GAM",
+constexpr DataFile Games{2, GamesFileName, "  File GOLF.GAM does't exist -- creating GOLF.GAM",
                          "  File GOLF.GAM doesn't exist -- empty, not created",
                          GameRecordSize, &HeldGames};
 
@@ -98,10 +99,14 @@ bool ReadRecords(const DataFile& file, LoadNote note, ListLoad<Order>& load) {
   const std::size_t capacity = BlockBytes / size * size;
   std::size_t filled = 0;
   long records = 0;
+  FileTieRec& tie = Ties.Files[file.Number];
   for (;;) {
     ssize_t got = LayerRead(fd, Block + filled, capacity - filled);
     if (got < 0) return Fail(ErrorRead, "read", file);
     if (got == 0) break;
+    // The tie is of the very bytes read, as a journal's header has it.
+    tie.Crc = Crc32(Block + filled, static_cast<std::size_t>(got), tie.Crc);
+    tie.Size += static_cast<std::uint64_t>(got);
     filled += static_cast<std::size_t>(got);
     std::size_t whole = filled / size;
     for (std::size_t i = 0; i < whole; ++i) {
@@ -132,19 +137,21 @@ bool LoadFile(const DataFile& file, LoadNote note, std::int16_t& count) {
 // Writes the list in list order into fd from offset 0, a block at a time.
 template <typename Rec>
 bool WriteList(int fd, Rec& list, std::size_t size, void (*encode)(const Rec&, std::uint8_t*),
-               std::uint64_t& written) {
+               std::uint64_t& written, std::uint32_t& crc) {
   std::uint8_t* const buffer = WriteBuffer;
   std::size_t block = WriteBlockBytes / size * size;
   if (block == 0) block = size;
   if (block > sizeof WriteBuffer / size * size) block = sizeof WriteBuffer / size * size;
   std::size_t filled = 0;
   written = 0;
+  crc = 0;
   for (Rec* rec = list.Next; rec != &list; rec = rec->Next) {
     encode(*rec, buffer + filled);
     filled += size;
     if (filled == block || rec->Next == &list) {
       std::size_t put = 0;
       bool whole = LayerWriteAllAt(fd, buffer, filled, static_cast<off_t>(written), &put);
+      crc = Crc32(buffer, put, crc);
       written += put;
       if (!whole) return false;
       filled = 0;
@@ -161,81 +168,65 @@ std::uint64_t ListBytes(Rec& list, std::size_t size) {
   return bytes;
 }
 
-bool WritePlayers(int fd, std::uint64_t& written) {
-  return WriteList(fd, PlayerList, PlayerRecordSize, EncodePlayer, written);
+bool WritePlayers(int fd, std::uint64_t& written, std::uint32_t& crc) {
+  return WriteList(fd, PlayerList, PlayerRecordSize, EncodePlayer, written, crc);
 }
-bool WriteCourses(int fd, std::uint64_t& written) {
-  return WriteList(fd, CourseList, CourseRecordSize, EncodeCourse, written);
+bool WriteCourses(int fd, std::uint64_t& written, std::uint32_t& crc) {
+  return WriteList(fd, CourseList, CourseRecordSize, EncodeCourse, written, crc);
 }
-bool WriteGames(int fd, std::uint64_t& written) {
-  return WriteList(fd, GameList, GameRecordSize, EncodeGame, written);
-}
-
-// A list's image is made only for a list that changed: an unchanged list is
-// never walked at exit.
-FileImage PlayersImage() { return {ListBytes(PlayerList, PlayerRecordSize), WritePlayers}; }
-FileImage CoursesImage() { return {ListBytes(CourseList, CourseRecordSize), WriteCourses}; }
-FileImage GamesImage() { return {ListBytes(GameList, GameRecordSize), WriteGames}; }
-
-// The files a save renamed into place, for the one sync of their folders.
-struct Renamed {
-  HeldFile* Files[3];
-  int Count = 0;
-};
-
-// Saves the file if its list changed; a failure goes into report.
-void SaveIfChanged(const DataFile& file, bool& changed, FileImage (*image)(),
-                   SaveReport& report, Renamed& renamed) {
-  if (!changed) return;
-  HeldFile& held = *file.Held;
-  StoreFailure failure;
-  FileSaveResult result;
-  // Never loaded in this process (tests): opened here as at start.
-  if (held.Path.empty() && !OpenExisting(held, failure))
-    result.Code = failure.Code;
-  else
-    result = SaveHeldFile(held, image());
-  if (result.Renamed) renamed.Files[renamed.Count++] = &held;
-  if (result.Code == 0) {
-    changed = false;
-    return;
-  }
-  report.Failed[report.Count++] = {file.Name, result.Code, result.Incomplete};
+bool WriteGames(int fd, std::uint64_t& written, std::uint32_t& crc) {
+  return WriteList(fd, GameList, GameRecordSize, EncodeGame, written, crc);
 }
 }  // namespace
 
-bool LoadDataFiles(StoreFailure& failure, LoadNote note) {
+bool OpenDataFiles(StoreFailure& failure) {
   failure = StoreFailure{};
-  Failure = &failure;
   // All three are opened, and checked to be regular files, before any is
   // created or read.
-  for (const DataFile* file : {&Players, &Courses, &Games})
-    if (!OpenExisting(*file->Held, failure)) return false;
-  if (!ReadOnlyView)
-    for (const DataFile* file : {&Players, &Courses, &Games})
-      if (!file->Held->Path.empty()) RemoveStaleTemps(file->Held->Path);
+  for (HeldFile* held : Held)
+    if (!OpenExisting(*held, failure)) return false;
+  return true;
+}
+
+bool ReadDataFiles(StoreFailure& failure, LoadNote note) {
+  failure = StoreFailure{};
+  Failure = &failure;
+  Ties = JournalHeaderRec{};
   return LoadFile<PlayerOrder, DecodePlayer>(Players, note, PlayerCount) &&
          LoadFile<CourseOrder, DecodeCourse>(Courses, note, CourseCount) &&
          LoadFile<GameOrder, DecodeGame>(Games, note, GameCount);
 }
 
+bool LoadDataFiles(StoreFailure& failure, LoadNote note) {
+  return OpenDataFiles(failure) && ReadDataFiles(failure, note);
+}
+
+HeldFile& HeldDataFile(int file) { return *Held[file]; }
+
 void ReleaseDataFiles() {
-  for (HeldFile* held : {&HeldPlayers, &HeldCourses, &HeldGames}) ReleaseHeld(*held);
+  for (HeldFile* held : Held) ReleaseHeld(*held);
+  Ties = JournalHeaderRec{};
 }
 
 const std::string& DataFileUsed(int file) {
   static const std::string Names[] = {PlayersFileName, CoursesFileName, GamesFileName};
-  const HeldFile* held[] = {&HeldPlayers, &HeldCourses, &HeldGames};
-  return held[file]->Path.empty() ? Names[file] : held[file]->Path;
+  return Held[file]->Path.empty() ? Names[file] : Held[file]->Path;
 }
+
+const JournalHeaderRec& LoadedTies() { return Ties; }
 
 bool SaveDataFiles(SaveReport& report) {
   report = SaveReport{};
   if (ReadOnlyView) return true;  // a view saves nothing, whatever changed on the screen
-  Renamed renamed;
-  SaveIfChanged(Players, PlayersChanged, PlayersImage, report, renamed);
-  SaveIfChanged(Courses, CoursesChanged, CoursesImage, report, renamed);
-  SaveIfChanged(Games, GamesChanged, GamesImage, report, renamed);
-  SyncRenamesOf(renamed.Files, renamed.Count);
-  return report.Count == 0;
+  bool* const changed[3] = {&PlayersChanged, &CoursesChanged, &GamesChanged};
+  // A list's image is made only for a list that changed: an unchanged list
+  // is never walked at exit.
+  ListImage images[3];
+  if (PlayersChanged) images[0] = {true, ListBytes(PlayerList, PlayerRecordSize), WritePlayers};
+  if (CoursesChanged) images[1] = {true, ListBytes(CourseList, CourseRecordSize), WriteCourses};
+  if (GamesChanged) images[2] = {true, ListBytes(GameList, GameRecordSize), WriteGames};
+  if (!images[0].Changed && !images[1].Changed && !images[2].Changed) return true;
+  if (!SaveLists(Held, images, report, Ties.Files)) return false;
+  for (bool* flag : changed) *flag = false;
+  return true;
 }

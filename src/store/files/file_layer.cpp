@@ -161,6 +161,19 @@ int LayerRename(const char* from, const char* to) {
   return result;
 }
 
+int LayerRenameNoReplace(const char* from, const char* to) {
+  int result = Retried(FileOp::Rename, [&] {
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+  });
+  if (result == 0) {
+    Changed({.Op = FileOp::Rename, .Path = from, .To = to});
+    return 0;
+  }
+  if (errno != EINVAL) return result;
+  if (LayerLink(from, to) != 0) return -1;
+  return LayerUnlink(from);
+}
+
 int LayerTruncate(int fd, off_t length) {
   int result = Retried(FileOp::Truncate, [&] { return ::ftruncate(fd, length); });
   if (result == 0) Changed({.Op = FileOp::Truncate, .Fd = fd, .Offset = length});

@@ -44,6 +44,10 @@ bool LayerWriteAllAt(int fd, const void* buffer, std::size_t size, off_t offset,
 int LayerFsync(int fd);
 int LayerClose(int fd);
 int LayerRename(const char* from, const char* to);
+// Gives from the name to only where no file holds it (EEXIST otherwise):
+// a rename that never replaces, or on a file system without one, a second
+// name and then the first removed.
+int LayerRenameNoReplace(const char* from, const char* to);
 int LayerTruncate(int fd, off_t length);
 // Reserves the blocks of the first length bytes without changing the size.
 int LayerAllocate(int fd, off_t length);

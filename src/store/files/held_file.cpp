@@ -7,7 +7,8 @@
 
 #include <cerrno>
 
-#include "store/files/directory_lock.h"
+#include "store/files/club_lock.h"
+#include "store/files/file_names.h"
 #include "store/files/file_layer.h"
 #include "store/files/link_target.h"
 #include "store/files/read_only.h"
@@ -27,7 +28,7 @@ bool FailNotRegular(HeldFile& file, StoreFailure& failure, const struct stat& in
 // would show it, and the refusal says so.
 bool ReadableAlone(const std::string& path, int error) {
   if (error != EACCES && error != EPERM && error != EROFS) return false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   ::close(fd);
   return true;
@@ -41,8 +42,10 @@ void OpenDirectory(HeldFile& file) {
 
 bool OpenExisting(HeldFile& file, StoreFailure& failure) {
   ReleaseHeld(file);
-  if (int error = FollowLinks(file.Name, file.Path); error != 0)
-    return SetStoreFailure(failure, error, "open", file.Path);
+  std::string refused;
+  if (int error = FollowLinks(file.Name, file.Path, refused); error != 0)
+    return refused.empty() ? SetStoreFailure(failure, error, "open", file.Path)
+                           : SetStoreFailure(failure, error, "open", refused, LinkNotFollowed);
   // The type is checked before the open: opening a device or a FIFO may
   // block or act on the device.
   struct stat info {};
@@ -54,10 +57,11 @@ bool OpenExisting(HeldFile& file, StoreFailure& failure) {
     OpenDirectory(file);
     return true;  // missing
   }
-  // O_NONBLOCK and O_NOFOLLOW: what was swapped in since the check neither
-  // blocks the open nor is followed.
+  // Through the name, so that the kernel follows its links by its own rules
+  // too; O_NONBLOCK: what was swapped in since the check never blocks the
+  // open, and it must be the file looked at.
   const int access = ReadOnlyView ? O_RDONLY : O_RDWR;
-  int fd = LayerOpen(file.Path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  int fd = LayerOpen(file.Name, access | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT) {
       OpenDirectory(file);
@@ -76,6 +80,11 @@ bool OpenExisting(HeldFile& file, StoreFailure& failure) {
   if (!S_ISREG(info.st_mode)) {
     ::close(fd);
     return FailNotRegular(file, failure, info);
+  }
+  struct stat used {};
+  if (::stat(file.Path.c_str(), &used) != 0 || used.st_dev != info.st_dev || used.st_ino != info.st_ino) {
+    ::close(fd);
+    return SetStoreFailure(failure, EAGAIN, "open", file.Path, "changed while it was opened");
   }
   int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);

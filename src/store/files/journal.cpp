@@ -1,183 +1,241 @@
-// Keeping the session journal: creating it, appending each change synced,
-// taking over one found at start, removing it after a full save.
+// Keeping the session journal: made with the first change, appended and
+// synced with each, committed by a save, removed after it.
 #include "store/files/journal.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "store/files/file_layer.h"
-#include "store/files/file_tie.h"
-#include "store/files/journal_base.h"
-#include "store/files/journal_place.h"
+#include "store/files/file_names.h"
+#include "store/files/own_file.h"
 
 namespace {
-constexpr std::uint64_t LargestJournal = 64u << 20;
-
-int Fd = -1;
-std::uint64_t Length = 0;  // the header and the whole entries on disk
-bool HeaderWritten = false;
-bool ReplacedWithoutBase = false;  // NoteReplacedWithoutBase since the journal began
-JournalFailureNote FailureNote = nullptr;
+JournalHeaderRec Loaded;  // the files the journal replays over
+bool Begun = false;
+bool GivenUp = false;
+int Fd = -1;  // the journal on disk; -1 until the first change
+std::string Path;
+std::uint64_t Length = 0;  // its header and whole records
+bool NameSynced = false;   // its name is durable in its folder
+JournalNote Note = nullptr;
 
 int Errno() { return errno != 0 ? errno : EIO; }
 
-// What the journal held stays whole: a part of the failed entry is cut off.
-// A failed sync is never retried: the kernel may have dropped the pages.
+// The folder refuses a new file, or the name is taken by another's file.
+bool PlaceRefused(int error) {
+  return error == EACCES || error == EPERM || error == EROFS || error == EEXIST;
+}
+
+// Makes an empty journal: beside the data files, else in the state folder.
+int CreateJournalFile(std::string& path) {
+  path = JournalFileName;
+  int fd = CreateOwnFile(path);
+  if (fd >= 0 || !PlaceRefused(errno)) return fd;
+  const int beside = errno;
+  path = StateJournalPath();
+  if (path.empty()) {
+    errno = beside;
+    return -1;
+  }
+  if (!MakeOwnFolder(StateFolder())) return -1;
+  return CreateOwnFile(path);
+}
+
+// A new journal file holding what the one on disk holds (Fd), or only the
+// header when there is none. Its name is not synced yet.
+bool MakeFile(int& error) {
+  std::string path;
+  const int fd = CreateJournalFile(path);
+  if (fd < 0) {
+    error = Errno();
+    return false;
+  }
+  std::uint8_t bytes[16 * 1024];
+  std::uint64_t length = 0;
+  bool whole = true;
+  if (Fd < 0) {
+    EncodeJournalHeader(Loaded, bytes);
+    whole = LayerWriteAllAt(fd, bytes, JournalHeaderBytes, 0);
+    length = JournalHeaderBytes;
+  }
+  while (whole && length < Length) {
+    const ssize_t got = ::pread(Fd, bytes, sizeof bytes, static_cast<off_t>(length));
+    whole = got > 0 && LayerWriteAllAt(fd, bytes, static_cast<std::size_t>(got),
+                                       static_cast<off_t>(length));
+    if (got > 0) length += static_cast<std::uint64_t>(got);
+  }
+  if (!whole) {
+    error = Errno();
+    LayerClose(fd);
+    LayerUnlink(path.c_str());
+    return false;
+  }
+  if (Fd >= 0) LayerClose(Fd);
+  Fd = fd;
+  Path = path;
+  Length = length;
+  NameSynced = false;
+  return true;
+}
+
+// Whether the journal's name still leads to the file this run writes.
+bool StillNamed() {
+  struct stat open {}, named {};
+  return ::fstat(Fd, &open) == 0 && open.st_nlink > 0 && ::lstat(Path.c_str(), &named) == 0 &&
+         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+// A journal that someone removed or moved is made again at its place,
+// holding what it held, before anything more goes in.
+bool StillThere(int& error) {
+  if (StillNamed()) return true;
+  if (!MakeFile(error)) return false;
+  if (Note != nullptr) Note(JournalEvent::MadeAfresh, 0);
+  return true;
+}
+
+// Writes size bytes at the end and syncs them (and, the first time, the
+// file's name into its folder).
+bool Append(const std::uint8_t* bytes, std::size_t size, int& error, bool& written) {
+  written = LayerWriteAllAt(Fd, bytes, size, static_cast<off_t>(Length));
+  // A failed sync is never retried: the kernel may have dropped the pages.
+  if (!written || LayerFsync(Fd) != 0 || (!NameSynced && LayerSyncFolderOf(Path, Fd) != 0)) {
+    error = Errno();
+    return false;
+  }
+  Length += size;
+  NameSynced = true;
+  return true;
+}
+
+// What the journal held is cut back to its whole records and set aside (or,
+// where its folder refuses that, emptied), so that it is never offered as
+// all of the run's changes.
 void GiveUp(int error) {
-  LayerTruncate(Fd, static_cast<off_t>(Length));
-  LayerClose(Fd);
-  Fd = -1;
-  // JournalPath still names it: a Quit that saves everything removes it.
-  if (FailureNote != nullptr) FailureNote(error);
+  GivenUp = true;
+  if (Fd >= 0) {
+    const bool named = StillNamed();
+    LayerTruncate(Fd, static_cast<off_t>(Length));
+    int ignored = 0;
+    if (named && SetJournalAside(Path, ignored).empty() && LayerTruncate(Fd, 0) == 0) LayerFsync(Fd);
+    LayerClose(Fd);
+    Fd = -1;
+  }
+  Path.clear();
+  if (Note != nullptr) Note(JournalEvent::GivenUp, error);
 }
 }  // namespace
 
-bool StartJournal(int& error) {
+void BeginJournal(const JournalHeaderRec& loaded, bool keep) {
   CloseJournal();
-  std::string path;
-  int fd = CreateJournalFile(path);
-  if (fd < 0) {
-    error = Errno();
-    return false;
-  }
-  // The name is made durable with the first change, not here: a start
-  // waits for no sync before its first screen.
-  Fd = fd;
-  Length = 0;
-  HeaderWritten = false;
-  HoldJournalPath(path);
-  return true;
+  Loaded = loaded;
+  Begun = true;
+  GivenUp = !keep;
 }
 
-bool ContinueJournal(const std::string& path, std::uint64_t wholeBytes, int& error) {
-  CloseJournal();
-  int fd = LayerOpen(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    error = Errno();
-    return false;
-  }
-  flock(fd, LOCK_EX | LOCK_NB);
+int JournalPlaceError() {
+  if (::faccessat(AT_FDCWD, ".", W_OK | X_OK, AT_EACCESS) == 0) return 0;
+  const int beside = Errno();
+  std::string folder = StateFolder();
+  if (folder.empty()) return beside;
+  // The nearest folder on the way that is there must take the rest.
   struct stat info {};
-  if (::fstat(fd, &info) != 0 ||
+  while (::stat(folder.c_str(), &info) != 0 && errno == ENOENT && folder != "/")
+    folder = DirectoryOf(folder);
+  return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : Errno();
+}
+
+bool ContinueJournal(const std::string& path, const JournalHeaderRec& loaded,
+                     std::uint64_t wholeBytes, int& error) {
+  CloseJournal();
+  int fd = -1;
+  struct stat info {};
+  if (OpenOwnFile(path, O_RDWR, fd) != OwnFile::Opened || ::fstat(fd, &info) != 0 ||
       (static_cast<std::uint64_t>(info.st_size) != wholeBytes &&
        (LayerTruncate(fd, static_cast<off_t>(wholeBytes)) != 0 || LayerFsync(fd) != 0))) {
-    error = Errno();
-    LayerClose(fd);
+    error = fd < 0 ? EACCES : Errno();
+    if (fd >= 0) LayerClose(fd);
     return false;
   }
+  Loaded = loaded;
+  Begun = true;
   Fd = fd;
+  Path = path;
   Length = wholeBytes;
-  HeaderWritten = true;
-  HoldJournalPath(path);
+  NameSynced = true;
   return true;
 }
 
-bool JournalKept() { return Fd >= 0; }
-
-bool JournalHoldsChanges() { return !JournalPath().empty() && HeaderWritten; }
-
-void NoteReplacedWithoutBase() { ReplacedWithoutBase = true; }
-
-bool JournalOffered() { return JournalKept() && !ReplacedWithoutBase; }
+bool JournalKept() { return Begun && !GivenUp; }
 
 void JournalChange(const JournalEntryRec& entry) {
-  if (Fd < 0) return;
+  if (!JournalKept()) return;
+  int error = 0;
+  if (Fd >= 0 ? !StillThere(error) : !MakeFile(error)) return GiveUp(error);
   // On the stack: a change is journalled even when memory has run out.
-  std::uint8_t bytes[JournalHeaderBytes + JournalLongestEntry];
-  std::size_t size = 0;
-  // The first change brings the header, tied to the files as they are on
-  // disk: as loaded, since nothing is saved before a change.
-  if (!HeaderWritten) {
-    JournalHeaderRec header;
-    int error = 0;
-    if (!TieDataFiles(header, error)) return GiveUp(error);
-    EncodeJournalHeader(header, bytes);
-    size = JournalHeaderBytes;
-  }
-  size += EncodeJournalEntry(entry, bytes + size);
-  if (!LayerWriteAllAt(Fd, bytes, size, static_cast<off_t>(Length)) || LayerFsync(Fd) != 0 ||
-      (!HeaderWritten && LayerSyncFolderOf(JournalPath(), Fd) != 0))
-    return GiveUp(Errno());
-  Length += size;
-  HeaderWritten = true;
+  std::uint8_t bytes[JournalLongestEntry];
+  bool written = false;
+  if (!Append(bytes, EncodeJournalEntry(entry, bytes), error, written)) GiveUp(error);
 }
 
-void SetJournalFailureNote(JournalFailureNote note) { FailureNote = note; }
+void SetJournalNote(JournalNote note) { Note = note; }
 
-void RemoveJournal() {
-  if (JournalPath().empty()) return;
-  LayerUnlink(JournalPath().c_str());
-  LayerSyncFolderOf(JournalPath(), Fd);
-  // After the journal: a crash between leaves bases that no journal needs,
-  // which the next start removes.
-  RemoveKeptBases();
-  CloseJournal();
+bool ReadyJournalForSave(int& error) {
+  if (Fd >= 0 ? !StillThere(error) : !MakeFile(error)) return false;
+  // The save syncs the journal's folder with its images' before it commits.
+  NameSynced = true;
+  return true;
+}
+
+std::string JournalFolder() { return Path.empty() ? std::string() : DirectoryOf(Path); }
+
+bool CommitSave(const SaveCommitRec& commit, int& error, bool& written) {
+  std::uint8_t bytes[JournalLongestRecord];
+  written = false;
+  if (Fd < 0) {
+    error = EBADF;
+    return false;
+  }
+  if (Append(bytes, EncodeSaveCommit(commit, bytes), error, written)) return true;
+  GiveUp(error);
+  return false;
+}
+
+void RemoveJournal(const JournalHeaderRec& saved) {
+  if (Fd >= 0 && LayerUnlink(Path.c_str()) != 0 && LayerTruncate(Fd, 0) == 0) LayerFsync(Fd);
+  if (Fd >= 0) LayerClose(Fd);
+  Fd = -1;
+  Path.clear();
+  Length = 0;
+  Loaded = saved;
+  GivenUp = false;
 }
 
 void CloseJournal() {
   if (Fd >= 0) LayerClose(Fd);
   Fd = -1;
+  Path.clear();
   Length = 0;
-  HeaderWritten = false;
-  ReplacedWithoutBase = false;
-  ForgetKeptBases();
-  HoldJournalPath("");
+  Begun = GivenUp = NameSynced = false;
+  Loaded = JournalHeaderRec{};
 }
 
-bool ReadJournalFile(const std::string& path, JournalBytes& bytes, int& error) {
-  bytes.clear();
-  // Never blocks on a FIFO or a device put in its place.
-  int fd = LayerOpen(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    error = Errno();
-    return false;
-  }
-  struct stat info {};
-  error = 0;
-  if (::fstat(fd, &info) != 0) error = Errno();
-  else if (!S_ISREG(info.st_mode)) error = S_ISDIR(info.st_mode) ? EISDIR : ENXIO;
-  else if (static_cast<std::uint64_t>(info.st_size) > LargestJournal) error = EFBIG;
-  std::uint8_t buffer[1 << 14];
-  while (error == 0) {
-    ssize_t got = LayerRead(fd, buffer, sizeof buffer);
-    if (got < 0) error = Errno();
-    if (got <= 0) break;
-    bytes.insert(bytes.end(), buffer, buffer + got);
-    if (bytes.size() > LargestJournal) error = EFBIG;
-  }
-  ::close(fd);
-  return error == 0;
-}
-
-namespace {
-// Gives the journal its new name without replacing any file: 0, or errno.
-int RenameAside(const std::string& path, const std::string& aside) {
-  if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
-    return 0;
-  if (errno != EINVAL) return Errno();
-  // A file system without the no-replace rename: a new link, then the old
-  // name goes.
-  if (::link(path.c_str(), aside.c_str()) != 0) return Errno();
-  ::unlink(path.c_str());
-  return 0;
-}
-}  // namespace
+const std::string& JournalPath() { return Path; }
 
 std::string SetJournalAside(const std::string& path, int& error) {
   for (int n = 1; n < 1000; ++n) {
-    std::string aside = path + "." + std::to_string(n);
-    error = RenameAside(path, aside);
-    if (error == EEXIST) continue;
-    if (error != 0) return {};
-    int fd = ::open(aside.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    LayerSyncFolderOf(aside, fd);
-    if (fd >= 0) ::close(fd);
-    return aside;
+    const std::string aside = SetAsideName(path, n);
+    if (LayerRenameNoReplace(path.c_str(), aside.c_str()) == 0) {
+      LayerSyncFolderOf(aside, -1);
+      return aside;
+    }
+    if (errno != EEXIST) {
+      error = Errno();
+      return {};
+    }
   }
   error = EEXIST;
   return {};

@@ -1,59 +1,79 @@
-// The session journal this run keeps (its bytes: journal_format.h, its
-// place: journal_place.h). Each confirmed change is appended and synced
-// before the prompt returns, so that a crash, a kill or a power loss loses
-// nothing the user has confirmed; a Quit that saved everything removes it.
-// A journal that cannot be written never costs the session its changes:
-// the change stays in memory and the journal is given up.
+// The session journal (its bytes: journal_format.h, its names:
+// file_names.h). The first confirmed change of a run makes it, with a header
+// that ties it to the data files as they were loaded; each change is
+// appended and synced before the prompt returns, so that a crash, a kill or
+// a power loss loses nothing the user has confirmed. A save commits by
+// appending one record that names its new images (save_lists.h) and removes
+// the journal once the files are replaced. A run that confirms no change
+// leaves no journal.
+//
+// The journal lives beside the data files as golf.jnl, or in the user's
+// state folder where the club's folder takes no new file or golf.jnl is
+// someone else's. It is covered by the data files' lock: only the process
+// holding it writes or removes it.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "store/files/file_tie.h"
 #include "store/files/journal_format.h"
 
+// Starts this run's journal over the files as loaded. Nothing is written
+// until the first change. keep false: the run journals nothing (no place
+// for a journal), though a save still commits where it can.
+void BeginJournal(const JournalHeaderRec& loaded, bool keep = true);
+// Whether a journal could be made now: 0, or why not (the club's folder
+// takes no new file, and there is no state folder that would).
+int JournalPlaceError();
+// Takes over the journal found at start at path, whose header ties the files
+// as loaded and whose changes were just taken back: cut to wholeBytes (a
+// torn last record left out), later changes appended after it.
+bool ContinueJournal(const std::string& path, const JournalHeaderRec& loaded,
+                     std::uint64_t wholeBytes, int& error);
 
-// Starts this run's journal: an empty file at its place (CreateJournalFile).
-// False with error set when none can be kept; the run goes on without. The
-// header goes in with the first change, and the file's name is synced into
-// its folder then, so a start waits for no sync and a run that changes
-// nothing pays for no tie of the data files.
-bool StartJournal(int& error);
-// Takes over a journal found at start whose entries were just replayed: it
-// is cut back to wholeBytes (a torn last entry left out) and later changes
-// are appended after them.
-bool ContinueJournal(const std::string& path, std::uint64_t wholeBytes, int& error);
-
-// True while a journal is kept.
+// True while the changes of this run are journalled: begun and not given up.
 bool JournalKept();
-// True while this run's journal on disk holds changes, also one given up
-// after a failed append: a save then keeps the files it replaces
-// (journal_base.h).
-bool JournalHoldsChanges();
-// A data file replaced while the journal held changes, without its base (a
-// rewrite in place, a base that could not be made): the files are no longer
-// as the journal's header has them. The journal is still kept, but the next
-// start sets it aside instead of offering it.
-void NoteReplacedWithoutBase();
-// True while a journal is kept that the next start would offer.
-bool JournalOffered();
-// Appends the change and syncs it. Without a journal it does nothing. A
-// write or sync that fails gives the journal up (what it held stays on
-// disk, whole, and JournalPath names it still) and calls the failure note
-// once with the system's error.
+// Appends the change and syncs it (making the journal with the first). A
+// journal whose name no longer leads to it (removed or moved by someone) is
+// made afresh with every change it held, and that is said. A write or sync
+// that fails gives the journal up for the rest of the run, said once: what
+// it held is set aside, never to be offered again, and the changes stay in
+// memory for the next save.
 void JournalChange(const JournalEntryRec& entry);
-using JournalFailureNote = void (*)(int error);
-void SetJournalFailureNote(JournalFailureNote note);
 
-// After a save of every changed list: this run's journal is removed, for
-// good, also one given up after a failed append, and the bases with it.
-void RemoveJournal();
+enum class JournalEvent {
+  GivenUp,     // a change could not be written (error)
+  MadeAfresh,  // the journal was gone from its name and is made again
+};
+using JournalNote = void (*)(JournalEvent event, int error);
+void SetJournalNote(JournalNote note);
+
+// A save's side of the journal. ReadyJournalForSave makes sure a journal is
+// on disk to commit to (a run given up, or an import, makes one with its
+// header), not yet synced into its folder: the save syncs JournalFolder with
+// its images. False with error set when none can be had: the save then goes
+// on without a commit.
+bool ReadyJournalForSave(int& error);
+// The folder of the journal on disk ("." beside the data files); empty when
+// there is none.
+std::string JournalFolder();
+// Appends the commit and syncs it: from here the save is the files' state,
+// and a start finishes it. False with error set when it may not be on disk;
+// written tells whether all its bytes went in (a failed sync), in which case
+// the images must stay. The journal is then given up.
+bool CommitSave(const SaveCommitRec& commit, int& error, bool& written);
+// After the files are replaced: the journal goes (emptied where its folder
+// no longer lets it go, which holds nothing just the same), and a run that
+// goes on journals its changes over the files as saved.
+void RemoveJournal(const JournalHeaderRec& saved);
 // Lets go of the journal and leaves it on disk (the end of a run that did
 // not save, a test starting afresh).
 void CloseJournal();
 
-// Reads the journal at path whole (a regular file of at most 64 MiB).
-bool ReadJournalFile(const std::string& path, JournalBytes& bytes, int& error);
+// The path of the journal on disk this run writes; empty when none.
+const std::string& JournalPath();
+
 // Renames the journal at path to path.N, the first N from 1 not taken, so
 // that it is kept but never offered again. Returns the new name, or an empty
 // one with error set.

@@ -1,6 +1,7 @@
 // Encoding and reading the session journal's bytes.
 #include "store/files/journal_format.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "store/files/byte_fields.h"
@@ -8,7 +9,9 @@
 namespace {
 constexpr char Magic[8] = {'P', 'V', 'J', 'R', 'N', 'L', '0', '1'};
 
-// The payload's length for each kind; 0 for a byte that names no kind.
+constexpr std::uint8_t CommitKind = 'S';
+
+// The payload's length for each kind; 0 for a byte that names no change.
 std::size_t PayloadBytes(std::uint8_t kind) {
   switch (static_cast<JournalKind>(kind)) {
     case JournalKind::PlayerAdded: return 1 + PlayerRecordSize;
@@ -61,19 +64,56 @@ bool ParseHeader(const std::uint8_t* bytes, std::size_t size, JournalHeaderRec& 
   return true;
 }
 
-// The entry at bytes, or false when it is cut short or spoilt.
-bool ParseEntry(const std::uint8_t* bytes, std::size_t left, JournalEntryRec& entry,
-                std::size_t& length) {
+bool IsPlace(std::uint8_t place) { return place == 'C' || place == 'T' || place == 'S'; }
+
+// A commit's fields, which must fill its payload exactly.
+bool DecodeCommit(const std::uint8_t* fields, std::size_t size, SaveCommitRec& commit) {
+  std::size_t at = 0;
+  for (CommittedFileRec& file : commit.Files) {
+    if (at == size) return false;
+    file = CommittedFileRec{};
+    file.How = static_cast<char>(fields[at++]);
+    if (file.How == 0) continue;
+    if ((file.How != 'R' && file.How != 'I') || size - at < 8 + 4 + 2) return false;
+    file.Tie.Size = GetLittleEndian(fields + at, 8);
+    file.Tie.Crc = static_cast<std::uint32_t>(GetLittleEndian(fields + at + 8, 4));
+    if (!IsPlace(fields[at + 12])) return false;
+    file.Place = static_cast<ImagePlace>(fields[at + 12]);
+    const std::size_t name = fields[at + 13];
+    at += 14;
+    if (name == 0 || size - at < name) return false;
+    file.Image.assign(reinterpret_cast<const char*>(fields + at), name);
+    if (file.Image.find('/') != std::string::npos || file.Image.find('\0') != std::string::npos)
+      return false;
+    at += name;
+  }
+  return at == size;
+}
+
+// The record at bytes (a change, or a commit: committed), or false when it
+// is cut short or spoilt.
+bool ParseRecord(const std::uint8_t* bytes, std::size_t left, JournalEntryRec& entry,
+                 SaveCommitRec& commit, bool& committed, std::size_t& length) {
   if (left < JournalEntryHeadBytes + 1) return false;
-  std::size_t payloadBytes = GetLittleEndian(bytes, 2);
-  if (payloadBytes == 0 || payloadBytes != PayloadBytes(bytes[JournalEntryHeadBytes]) ||
-      left - JournalEntryHeadBytes < payloadBytes)
+  const std::size_t payloadBytes = GetLittleEndian(bytes, 2);
+  const std::uint8_t kind = bytes[JournalEntryHeadBytes];
+  committed = kind == CommitKind;
+  if (payloadBytes == 0 || left - JournalEntryHeadBytes < payloadBytes ||
+      (!committed && payloadBytes != PayloadBytes(kind)))
     return false;
   // The checksum covers the length too, so a spoilt length is caught.
-  const std::uint32_t crc = Crc32(bytes + JournalEntryHeadBytes, payloadBytes, Crc32(bytes, 2));
-  if (GetLittleEndian(bytes + 2, 4) != crc) return false;
+  const std::uint8_t* payload = bytes + JournalEntryHeadBytes;
+  if (GetLittleEndian(bytes + 2, 4) != Crc32(payload, payloadBytes, Crc32(bytes, 2))) return false;
   length = JournalEntryHeadBytes + payloadBytes;
-  return DecodePayload(bytes + JournalEntryHeadBytes, entry);
+  return committed ? DecodeCommit(payload + 1, payloadBytes - 1, commit)
+                   : DecodePayload(payload, entry);
+}
+
+// The length and checksum in front of a payload of size bytes at out + 6.
+std::size_t Frame(std::uint8_t* out, std::size_t size) {
+  PutLittleEndian(out, size, 2);
+  PutLittleEndian(out + 2, Crc32(out + JournalEntryHeadBytes, size, Crc32(out, 2)), 4);
+  return JournalEntryHeadBytes + size;
 }
 }  // namespace
 
@@ -149,10 +189,25 @@ std::size_t EncodeJournalEntry(const JournalEntryRec& entry, std::uint8_t* out) 
     case JournalKind::AllUpdated:
       break;
   }
-  PutLittleEndian(out, size, 2);
-  const std::uint32_t crc = Crc32(payload, size, Crc32(out, 2));
-  PutLittleEndian(out + 2, crc, 4);
-  return JournalEntryHeadBytes + size;
+  return Frame(out, size);
+}
+
+std::size_t EncodeSaveCommit(const SaveCommitRec& commit, std::uint8_t* out) {
+  std::uint8_t* payload = out + JournalEntryHeadBytes;
+  std::size_t size = 0;
+  payload[size++] = CommitKind;
+  for (const CommittedFileRec& file : commit.Files) {
+    payload[size++] = static_cast<std::uint8_t>(file.How);
+    if (file.How == 0) continue;
+    PutLittleEndian(payload + size, file.Tie.Size, 8);
+    PutLittleEndian(payload + size + 8, file.Tie.Crc, 4);
+    payload[size + 12] = static_cast<std::uint8_t>(file.Place);
+    const std::size_t name = std::min(file.Image.size(), LongestImageName);
+    payload[size + 13] = static_cast<std::uint8_t>(name);
+    std::memcpy(payload + size + 14, file.Image.data(), name);
+    size += 14 + name;
+  }
+  return Frame(out, size);
 }
 
 void AppendJournalHeader(const JournalHeaderRec& header, JournalBytes& out) {
@@ -166,22 +221,30 @@ void AppendJournalEntry(const JournalEntryRec& entry, JournalBytes& out) {
   out.insert(out.end(), bytes, bytes + EncodeJournalEntry(entry, bytes));
 }
 
+void AppendSaveCommit(const SaveCommitRec& commit, JournalBytes& out) {
+  std::uint8_t bytes[JournalLongestRecord];
+  out.insert(out.end(), bytes, bytes + EncodeSaveCommit(commit, bytes));
+}
+
 JournalRead ParseJournal(const std::uint8_t* bytes, std::size_t size, JournalContents& out) {
   out = JournalContents{};
   if (!ParseHeader(bytes, size, out.Header)) return JournalRead::Damaged;
   std::size_t at = JournalHeaderBytes;
-  while (at < size) {
+  while (at < size && !out.Committed) {
     JournalEntryRec entry;
+    bool committed = false;
     std::size_t length = 0;
-    if (!ParseEntry(bytes + at, size - at, entry, length)) break;
-    out.Entries.push_back(entry);
+    if (!ParseRecord(bytes + at, size - at, entry, out.Commit, committed, length)) break;
+    if (committed) out.Committed = true;
+    else out.Entries.push_back(entry);
     at += length;
   }
   out.WholeBytes = at;
   if (at == size) return JournalRead::Whole;
   // Each append is synced before the next begins, so a crash spoils only
-  // the last one: more than one entry's worth after a bad entry is damage.
-  if (size - at <= JournalLongestEntry) return JournalRead::TornTail;
-  out.Entries.clear();
+  // the last one: more than one record's worth after a bad one is damage,
+  // and a save's commit is the last record a journal ever takes.
+  if (!out.Committed && size - at <= JournalLongestRecord) return JournalRead::TornTail;
+  out = JournalContents{};
   return JournalRead::Damaged;
 }

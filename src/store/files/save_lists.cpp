@@ -1,0 +1,264 @@
+// A save: prepare every image, commit them in the journal, replace the
+// files.
+#include "store/files/save_lists.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "store/files/club_lock.h"
+#include "store/files/file_layer.h"
+#include "store/files/file_names.h"
+#include "store/files/image_bytes.h"
+#include "store/files/journal.h"
+#include "store/files/own_file.h"
+
+namespace {
+constexpr int MaxTries = 64;
+
+int Errno() { return errno != 0 ? errno : EIO; }
+
+// The folder refuses a new file or a rename there, though the file itself
+// may still be writable.
+bool Refused(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+// A rename that cannot replace this name (a mount point of its own, another
+// mount) while the file itself may still be rewritten.
+bool CannotReplace(int error) { return Refused(error) || error == EBUSY || error == EXDEV; }
+bool NoSpace(int error) { return error == ENOSPC || error == EDQUOT; }
+
+// One changed list in the save.
+struct Image {
+  int List = -1;
+  HeldFile* Held = nullptr;
+  const ListImage* Source = nullptr;
+  char How = 0;  // 'R' renamed over the file, 'I' copied into it, 'D' written
+                 // straight over it (no folder takes an image, or no journal)
+  ImagePlace Place = ImagePlace::Club;
+  std::string Name, Path;  // the image file
+  int Fd = -1;
+  FileTieRec Tie;
+  struct stat Old {};  // the file replaced
+  bool NewFile = false;  // there was none
+};
+
+// Creates the image's file at place under the first free name.
+bool CreateAt(Image& image, ImagePlace place) {
+  if (place == ImagePlace::State && (StateFolder().empty() || !MakeOwnFolder(StateFolder()))) {
+    if (StateFolder().empty()) errno = ENOENT;
+    return false;
+  }
+  const std::string folder = ImageFolder(place, image.Held->Path);
+  const std::string base = ImageBase(place, image.List, image.Held->Path);
+  for (int attempt = 0; attempt < MaxTries; ++attempt) {
+    image.Name = ImageName(base, attempt);
+    image.Path = folder == "." ? image.Name : folder + "/" + image.Name;
+    image.Fd = CreateOwnFile(image.Path);
+    if (image.Fd >= 0) {
+      image.Place = place;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+void Abandon(Image& image) {
+  if (image.Fd < 0) return;
+  LayerClose(image.Fd);
+  LayerUnlink(image.Path.c_str());
+  image.Fd = -1;
+}
+
+// A new file can stand in for the old one only as the same file to everyone:
+// of one name, this user's, that no one else may write (so its image is ours
+// by every rule, a start included), and with its mode and group.
+bool Renamable(const Image& image) {
+  return image.NewFile || (image.Old.st_nlink == 1 && image.Old.st_uid == geteuid() &&
+                           (image.Old.st_mode & (S_IWGRP | S_IWOTH)) == 0);
+}
+
+bool TakeOver(const Image& image) {
+  if (image.NewFile) return true;  // given its mode once in place
+  struct stat now {};
+  return LayerChmod(image.Fd, image.Old.st_mode & 07777) == 0 && ::fstat(image.Fd, &now) == 0 &&
+         (now.st_gid == image.Old.st_gid || LayerChown(image.Fd, static_cast<uid_t>(-1), image.Old.st_gid) == 0);
+}
+
+// Chooses how the file is replaced and makes the image's file: 0, or the
+// system's error number.
+int PlaceImage(Image& image, bool journalled) {
+  if (Renamable(image)) {
+    const ImagePlace beside =
+        DirectoryOf(image.Held->Path) == "." ? ImagePlace::Club : ImagePlace::Target;
+    if (CreateAt(image, beside)) {
+      if (TakeOver(image)) {
+        // A second Parvanta that reaches the new file is refused as it was.
+        LockNewDataFile(image.Fd);
+        image.How = 'R';
+        return 0;
+      }
+      Abandon(image);
+    } else if (!Refused(errno) || image.NewFile) {
+      return Errno();
+    }
+  }
+  // Rewritten in place, from an image beside the journal or in the state
+  // folder: a folder that takes no new file now, though it took the journal.
+  if (journalled) {
+    const bool beside = JournalFolder() == ".";
+    if (beside && CreateAt(image, ImagePlace::Club)) image.How = 'I';
+    else if (beside && !Refused(errno)) return Errno();
+    else if (CreateAt(image, ImagePlace::State)) image.How = 'I';
+    else if (!Refused(errno) && errno != ENOENT) return Errno();
+  }
+  if (image.How == 0) image.How = 'D';
+  return 0;
+}
+
+bool AllocationUnsupported(int error) { return error == EOPNOTSUPP || error == ENOSYS; }
+
+// Prepares one list: its image whole on disk, or the room to write it in
+// place reserved. 0, or the system's error number.
+int Prepare(Image& image, bool journalled) {
+  image.NewFile = image.Held->Fd < 0;
+  if (!image.NewFile && ::fstat(image.Held->Fd, &image.Old) != 0) return Errno();
+  if (int error = PlaceImage(image, journalled); error != 0) return error;
+  const auto length = static_cast<off_t>(image.Source->Bytes);
+  // The blocks of a file rewritten in place are reserved first, so that a
+  // full disk refuses before the commit, not in the middle of the copy.
+  if (image.How != 'R' && length > 0 && LayerAllocate(image.Held->Fd, length) != 0 &&
+      !AllocationUnsupported(errno))
+    return Errno();
+  if (image.How == 'D') return 0;
+  // A failed fsync is never retried: the kernel may have dropped the pages.
+  if (!image.Source->Write(image.Fd, image.Tie.Size, image.Tie.Crc) || LayerFsync(image.Fd) != 0)
+    return Errno();
+  return 0;
+}
+
+// The file replaced by its image: 0, or the system's error number.
+int Replace(Image& image) {
+  HeldFile& held = *image.Held;
+  if (image.How == 'D') {
+    if (!image.Source->Write(held.Fd, image.Tie.Size, image.Tie.Crc) ||
+        LayerTruncate(held.Fd, static_cast<off_t>(image.Tie.Size)) != 0 || LayerFsync(held.Fd) != 0)
+      return Errno();
+    return 0;
+  }
+  if (image.How == 'R') {
+    if (LayerRename(image.Path.c_str(), held.Path.c_str()) == 0) {
+      if (held.Fd >= 0) LayerClose(held.Fd);  // the old file, synced long ago
+      held.Fd = image.Fd;
+      image.Fd = -1;
+      if (image.NewFile) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        LayerChmod(held.Fd, 0666 & ~mask);
+      }
+      return 0;
+    }
+    // The folder refuses the rename now: the image is copied in place.
+    if (!CannotReplace(errno) || held.Fd < 0) return Errno();
+  }
+  if (!CopyInPlace(image.Fd, held.Fd, image.Tie.Size)) return Errno();
+  Abandon(image);
+  return 0;
+}
+
+// The folders that hold the images, or the files renamed, synced once each.
+bool SyncFolders(const Image* images, int count, bool renamed, const std::string& journal) {
+  std::string synced[4];
+  int done = 0;
+  auto sync = [&](const std::string& path, int fd) {
+    const std::string folder = DirectoryOf(path);
+    for (int i = 0; i < done; ++i)
+      if (synced[i] == folder) return true;
+    synced[done++] = folder;
+    return LayerSyncFolderOf(path, fd) == 0;
+  };
+  bool all = journal.empty() || sync(journal, -1);
+  for (int i = 0; i < count; ++i) {
+    const Image& image = images[i];
+    if (renamed ? image.How == 'R' : image.How == 'R' || image.How == 'I')
+      all = sync(renamed ? image.Held->Path : image.Path, renamed ? image.Held->Fd : image.Fd) && all;
+  }
+  return all;
+}
+
+SaveCommitRec CommitOf(const Image* images, int count) {
+  SaveCommitRec commit;
+  for (int i = 0; i < count; ++i) {
+    const Image& image = images[i];
+    if (image.How == 'D') continue;
+    commit.Files[image.List] = {image.How, image.Tie, image.Place, image.Name};
+  }
+  return commit;
+}
+
+// Nothing replaced: each changed file not saved with its reason (the first
+// failure's for the files that were ready), and the room a full disk lacks.
+// The images go, unless a commit naming them may be on disk.
+bool NotSaved(Image* images, int count, const int* errors, int first, bool keepImages,
+              SaveReport& report) {
+  bool full = false;
+  for (int i = 0; i < count; ++i) {
+    if (keepImages) LayerClose(images[i].Fd);
+    else Abandon(images[i]);
+    const int error = errors[i] != 0 ? errors[i] : first;
+    report.Failed[report.Count++] = {DataFileNames[images[i].List], error};
+    full = full || NoSpace(error);
+  }
+  if (full)
+    for (int i = 0; i < count; ++i) report.BytesNeeded += images[i].Source->Bytes;
+  return false;
+}
+}  // namespace
+
+bool SaveLists(HeldFile* const (&held)[3], const ListImage (&images)[3], SaveReport& report,
+               FileTieRec (&ties)[3]) {
+  report = SaveReport{};
+  Image prepared[3];
+  int count = 0, errors[3] = {}, first = 0;
+  int journalError = 0;
+  const bool journalled = ReadyJournalForSave(journalError);
+  for (int list = 0; list < 3; ++list) {
+    if (!images[list].Changed) continue;
+    Image& image = prepared[count];
+    image.List = list;
+    image.Held = held[list];
+    image.Source = &images[list];
+    StoreFailure failure;
+    // Never opened in this process (tests): opened here as at start.
+    errors[count] = image.Held->Path.empty() && !OpenExisting(*image.Held, failure)
+                        ? failure.Code
+                        : Prepare(image, journalled);
+    if (first == 0) first = errors[count];
+    ++count;
+  }
+  if (first == 0 && !SyncFolders(prepared, count, false, journalled ? JournalPath() : ""))
+    first = Errno();
+  if (first != 0) return NotSaved(prepared, count, errors, first, false, report);
+  bool written = false;
+  if (journalled && !CommitSave(CommitOf(prepared, count), first, written))
+    return NotSaved(prepared, count, errors, first, written, report);
+
+  for (int i = 0; i < count; ++i)
+    if (int error = Replace(prepared[i]); error != 0)
+      report.NotInPlace[report.Unfinished++] = {DataFileNames[prepared[i].List], error};
+  if (!SyncFolders(prepared, count, true, "") && report.Unfinished == 0)
+    for (int i = 0; i < count; ++i)
+      if (prepared[i].How == 'R') report.NotInPlace[report.Unfinished++] = {DataFileNames[prepared[i].List], Errno()};
+  for (int i = 0; i < count; ++i) {
+    ties[prepared[i].List] = prepared[i].Tie;
+    if (prepared[i].Fd >= 0) LayerClose(prepared[i].Fd);  // an image left for the next start
+  }
+  JournalHeaderRec saved;
+  for (int list = 0; list < 3; ++list) saved.Files[list] = ties[list];
+  // Everything the journal held is in the files now; a save left unfinished
+  // leaves it for the next start to finish.
+  if (report.Unfinished == 0) RemoveJournal(saved);
+  else CloseJournal();
+  return true;
+}
