@@ -30,7 +30,6 @@
 #include <vector>
 
 #include "app/state.h"
-#include "store/files/journal_place.h"
 #include "store/lists/lists.h"
 
 namespace {
@@ -214,22 +213,19 @@ void BM_Save(benchmark::State& state) {
         }));
 }
 
-// Saving three changed lists in place, with or without the image kept first
-// (beside golf.jnl) so that a crash in the middle is mended at the next start.
-void SaveInPlace(benchmark::State& state, bool image) {
+// Saving three changed lists in place (each file has a second name), from
+// images kept beside the journal and committed in it first, so that a crash
+// in the middle is finished at the next start.
+void BM_SaveInPlace(benchmark::State& state) {
   if (chdir(Files().Linked.c_str()) != 0) std::abort();
   InitState();
   LoadOrAbort();
   for (auto _ : state) {
-    HoldJournalPath(image ? JournalFileName : "");
     PlayersChanged = CoursesChanged = GamesChanged = true;
     SaveOrAbort();
   }
-  HoldJournalPath("");
   InitState();
 }
-void BM_SaveInPlace(benchmark::State& state) { SaveInPlace(state, true); }
-void BM_SaveInPlaceWithoutImage(benchmark::State& state) { SaveInPlace(state, false); }
 
 void BM_PlainWriteSyncRename(benchmark::State& state) {
   if (chdir(Files().InOrder.c_str()) != 0) std::abort();
@@ -294,9 +290,7 @@ const Ratio Ratios[] = {
     {"load, in reverse list order / plain read", "BM_LoadReversedFresh", "BM_PlainReadFresh"},
     {"load, in reverse list order / in list order", "BM_LoadReversedFresh", "BM_LoadFresh"},
     {"load, shuffled / plain read", "BM_LoadShuffledFresh", "BM_PlainReadFresh"},
-    {"save in place, image kept first / without", "BM_SaveInPlace",
-     "BM_SaveInPlaceWithoutImage"},
-    {"save in place, image kept first / save through a new file", "BM_SaveInPlace", "BM_Save"},
+    {"save in place, from committed images / save through a new file", "BM_SaveInPlace", "BM_Save"},
 };
 
 // The usual console table, then each figure against its budget and its
@@ -363,7 +357,6 @@ PARVANTA_FIGURE(BM_LoadShuffledFresh)->UseManualTime();
 PARVANTA_FIGURE(BM_Save)->UseManualTime();
 PARVANTA_FIGURE(BM_PlainWriteSyncRename);
 PARVANTA_FIGURE(BM_SaveInPlace);
-PARVANTA_FIGURE(BM_SaveInPlaceWithoutImage);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

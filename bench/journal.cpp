@@ -1,9 +1,7 @@
 // The session journal's cost where a user waits: a confirmed change appends
 // one entry and syncs it before the prompt returns. Against its floor, a
 // plain write of the same bytes at the end of a file and an fsync, on the
-// same disk (the system's temporary directory). Also the tie the header
-// makes of three full data files (a CRC-32 of 4.2 MB), which the first
-// change of a run adds, against a plain read of the same bytes.
+// same disk (the system's temporary directory).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -62,8 +60,7 @@ JournalEntryRec AGame() {
 void BM_JournalAppend(benchmark::State& state) {
   BenchDirectory dir;
   InitState();
-  int error = 0;
-  if (!StartJournal(error)) std::abort();
+  BeginJournal(JournalHeaderRec{});
   JournalEntryRec entry = AGame();
   JournalChange(entry);  // the first brings the header
   for (auto _ : state) JournalChange(entry);
@@ -86,40 +83,15 @@ void BM_PlainAppendSync(benchmark::State& state) {
   close(fd);
 }
 
-void BM_TieFullFiles(benchmark::State& state) {
-  BenchDirectory dir;
-  for (auto _ : state) {
-    JournalHeaderRec header;
-    int error = 0;
-    if (!TieDataFiles(header, error)) std::abort();
-    benchmark::DoNotOptimize(header);
-  }
-}
-
-void BM_PlainReadFullFiles(benchmark::State& state) {
-  BenchDirectory dir;
-  static char buffer[1 << 16];
-  for (auto _ : state) {
-    for (const char* name : Names) {
-      int fd = open(name, O_RDONLY);
-      while (read(fd, buffer, sizeof buffer) > 0) benchmark::DoNotOptimize(buffer);
-      close(fd);
-    }
-  }
-}
 }  // namespace
 
 #define PARVANTA_FIGURE(name) \
   BENCHMARK(name)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true)
 PARVANTA_FIGURE(BM_JournalAppend);
 PARVANTA_FIGURE(BM_PlainAppendSync);
-PARVANTA_FIGURE(BM_TieFullFiles);
-PARVANTA_FIGURE(BM_PlainReadFullFiles);
 
 int main(int argc, char** argv) {
   return RunWithRatios(argc, argv,
                        {{"journal append and sync / plain write and fsync", "BM_JournalAppend",
-                         "BM_PlainAppendSync"},
-                        {"tie of three full files / plain read", "BM_TieFullFiles",
-                         "BM_PlainReadFullFiles"}});
+                         "BM_PlainAppendSync"}});
 }

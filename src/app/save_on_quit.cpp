@@ -33,14 +33,16 @@ std::string Room(std::uint64_t bytes) {
 }
 }  // namespace
 
-std::string NotSavedText(const SaveReport& report, const char* separator, bool lines) {
+std::string NotSavedText(const SaveReport& report, bool lines) {
+  const char* separator = lines ? "\n" : "; ";
   std::string text;
   bool named[3] = {};
   for (int i = 0; i < report.Count; ++i) {
     if (named[i]) continue;
     const int code = report.Failed[i].Code;
     if (!text.empty()) text += separator;
-    text += NameList(report.Failed, report.Count, code, named) + " not saved: " + std::strerror(code);
+    text += NameList(report.Failed, report.Count, code, named) +
+            (lines ? " not saved: " : " not saved (") + std::strerror(code) + (lines ? "" : ")");
   }
   if (report.BytesNeeded > 0)
     text += separator + std::string(lines ? "The" : "the") + " save needs " + Room(report.BytesNeeded) +
@@ -71,7 +73,7 @@ bool SaveOnQuit() {
   }
   // Files that failed alike share one line, so that a full disk takes one
   // row of the four and every line stays in view.
-  const std::string lines = NotSavedText(report, "\n", true);
+  const std::string lines = NotSavedText(report, true);
   for (std::size_t at = 0; at <= lines.size();) {
     std::size_t end = lines.find('\n', at);
     if (end == std::string::npos) end = lines.size();

@@ -16,9 +16,10 @@
 bool SaveOnQuit();
 
 // What a save could not do: each file not saved and why (files that failed
-// alike share one), and the room it needs, parted by separator; lines: each
-// part a line of its own, else parts of one sentence.
-std::string NotSavedText(const SaveReport& report, const char* separator, bool lines);
+// alike share one), and the room it needs. lines: each a line of its own
+// ("golf.plr not saved: No space left on device"), else parts of one
+// sentence ("golf.plr not saved (No space left on device); the save ...").
+std::string NotSavedText(const SaveReport& report, bool lines);
 
 // After a save that was made but could not put every file in place (the
 // next start finishes it), the line for standard error once the terminal

@@ -48,7 +48,7 @@ std::string SaveOnStop(StopKind kind) {
   SaveReport report;
   if (!SaveDataFiles(report))
     // Nothing was replaced; the journal still holds every change.
-    return line + "; " + NotSavedText(report, "; ", false) + "; " + Afterwards();
+    return line + "; " + NotSavedText(report, false) + "; " + Afterwards();
   line += "; " + NameList(changed) + " saved.";
   const std::string unfinished = UnfinishedText(report);
   return unfinished.empty() ? line : line + "\n" + unfinished;

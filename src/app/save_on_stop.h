@@ -9,8 +9,8 @@
 
 // The stop's unsaved-changes hook (stop.h), installed by InitState. With no
 // list changed it saves nothing and says nothing. At a hang-up or terminate
-// it saves each changed list (and removes the journal once all are saved)
-// and names the files saved and those not saved with the system's reason;
-// at the break it says that the changes were not saved and will be offered
-// at the next start (or, with no journal kept, are lost).
+// it saves the changed lists in one save and names the files saved, or
+// those not saved with the system's reason (their changes then wait in the
+// journal); at the break it says that the changes were not saved and will
+// be offered at the next start (or, with no journal kept, are lost).
 std::string SaveOnStop(StopKind kind);

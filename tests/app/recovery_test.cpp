@@ -19,10 +19,10 @@
 #include "app/save_on_quit.h"
 #include "shell/keyboard.h"
 #include "store/files/data_dir.h"
-#include "store/files/data_file_names.h"
+#include "store/files/datafiles.h"
+#include "store/files/file_names.h"
 #include "store/files/file_layer.h"
 #include "store/files/journal.h"
-#include "store/files/journal_place.h"
 #include "store/files/read_only.h"
 #include "support/crash_states.h"
 
@@ -155,9 +155,9 @@ TEST_F(RecoveryTest, NoSetsTheJournalAsideAndStartsWithTheFiles) {
   EXPECT_TRUE(Exists("golf.jnl.2"));
 }
 
-// A Quit that saved golf.plr and golf.crs but not golf.gam (the disk full),
-// then a crash: the journal is offered over the files as they were loaded.
-TEST_F(RecoveryTest, AQuitThatSavedSomeFilesAndNotOthersLeavesTheJournalToTakeBack) {
+// A Quit whose save failed (the disk full at golf.gam's image) replaced
+// nothing, then a crash: the journal is offered over the files as loaded.
+TEST_F(RecoveryTest, AQuitWhoseSaveFailedLeavesTheJournalToTakeBack) {
   const Bytes loaded[] = {ReadBytes("golf.plr"), ReadBytes("golf.crs"), ReadBytes("golf.gam")};
   for (bool yes : {true, false}) {
     SCOPED_TRACE(yes ? "taken back" : "set aside");
@@ -165,47 +165,43 @@ TEST_F(RecoveryTest, AQuitThatSavedSomeFilesAndNotOthersLeavesTheJournalToTakeBa
     Run(Session);
     Moment before = Now();
     ResetFileFaults();
-    InjectFault(FileOp::Create, 3, ENOSPC);  // golf.gam's new file
+    InjectFault(FileOp::Create, 3, ENOSPC);  // golf.gam's image
     ASSERT_FALSE(SaveOnQuit());
-    ASSERT_EQ(ReadBytes("golf.plr"), before.Images[0]);
-    ASSERT_EQ(ReadBytes("golf.gam"), loaded[2]);
-    EXPECT_EQ(ReadBytes("golf.plr.base"), loaded[0]);
-    EXPECT_EQ(ReadBytes("golf.crs.base"), loaded[1]);
-    EXPECT_TRUE(JournalOffered());
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(ReadBytes(DataFileNames[i]), loaded[i]);
+    EXPECT_TRUE(JournalKept());
     Abandon();
 
     Run(yes ? "y" : "n");
     EXPECT_TRUE(PromptShows("Take them back (Y/N)?"));
-    EXPECT_FALSE(Exists("golf.plr.base") || Exists("golf.crs.base"));
     if (!yes) {
-      // The files as they are, the saved ones with the rest.
       EXPECT_TRUE(Exists("golf.jnl.1"));
-      EXPECT_EQ(PlayerListImage(), before.Images[0]);
-      EXPECT_EQ(GameListImage(), loaded[2]);
+      EXPECT_EQ(PlayerListImage(), loaded[0]);
       continue;
     }
-    Moment after = Now();
-    EXPECT_EQ(after.Images[0], before.Images[0]);
-    EXPECT_EQ(after.Images[1], before.Images[1]);
-    EXPECT_EQ(after.Images[2], before.Images[2]);
-    EXPECT_EQ(after.WindowRows, before.WindowRows);
-    EXPECT_TRUE(PlayersChanged && CoursesChanged && GamesChanged);
-    // The files as loaded are back on disk under the journal until the Quit.
-    EXPECT_EQ(ReadBytes("golf.plr"), loaded[0]);
+    EXPECT_EQ(Now(), before);
     ASSERT_TRUE(SaveOnQuit());
     for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadBytes(DataFileNames[i]), before.Images[i]);
     EXPECT_EQ(DirEntries(), (std::vector<std::string>{"golf.crs", "golf.gam", "golf.plr"}));
   }
 }
 
+// Whether a crash state's journal holds the commit of a save.
+bool CommitIn(const CrashState& state, const std::string& journal) {
+  auto found = state.find(journal);
+  if (found == state.end()) return false;
+  JournalContents contents;
+  ParseJournal(found->second.Contents.data(), found->second.Contents.size(), contents);
+  return contents.Committed;
+}
+
 // A power loss at any moment of a Quit, in the model of a page cache
 // (support/crash_states.h): the files replaced so far, whichever renames
-// reached the disk, and the journal. Every state starts, offers nothing it
-// cannot take back, and after Y (where it asks) gives the lists the Quit
-// saved.
+// reached the disk, and the journal. Every state starts; the journal is
+// offered exactly when no commit of the save reached the disk, and either
+// way, after Y where it asks, the lists are those the Quit saved.
 TEST_F(RecoveryTest, EveryCrashStateOfAQuitGivesTheSavedListsAtTheNextStart) {
   // golf.plr replaced through a new file, or, with a second name, rewritten
-  // in place over a copy of its base.
+  // in place from its image.
   for (bool twoNames : {false, true}) {
     SCOPED_TRACE(twoNames ? "golf.plr of two names" : "golf.plr of one name");
     FreshFiles();
@@ -218,30 +214,35 @@ TEST_F(RecoveryTest, EveryCrashStateOfAQuitGivesTheSavedListsAtTheNextStart) {
     ASSERT_TRUE(SaveOnQuit());
     StopCrashRecording();
     Abandon();
-    int overBases = 0;
+    int committed = 0, offered = 0;
     const std::vector<CrashState> states = CrashStates();
     for (std::size_t s = 0; s < states.size(); ++s) {
       SCOPED_TRACE("crash state " + std::to_string(s));
-      overBases += states[s].count(Dir + "/golf.plr.base") != 0 &&
-                   states[s].at(Dir + "/golf.plr").Contents == before.Images[0];
+      const bool commit = CommitIn(states[s], Dir + "/golf.jnl");
+      const bool journal = states[s].count(Dir + "/golf.jnl") != 0;
+      committed += commit;
       WriteCrashState(states[s]);
       Run("y");
       EXPECT_FALSE(PromptShows("not taken back")) << PromptRow(1);
+      const bool asked = PromptShows("Take them back (Y/N)?");
+      offered += asked;
+      EXPECT_EQ(asked, journal && !commit);
       EXPECT_EQ(PlayerListImage(), before.Images[0]);
       EXPECT_EQ(CourseListImage(), before.Images[1]);
       EXPECT_EQ(GameListImage(), before.Images[2]);
-      for (const char* base : {"golf.plr.base", "golf.crs.base", "golf.gam.base"})
-        EXPECT_FALSE(Exists(base));
+      if (twoNames) {
+        EXPECT_EQ(StatOf("club.plr").st_ino, StatOf("golf.plr").st_ino);
+      }
       Abandon();
     }
-    // The model reached the moments the bases are for: golf.plr saved, the
-    // journal still there.
-    EXPECT_GT(overBases, 0);
+    // The model reached both sides of the commit.
+    EXPECT_GT(committed, 0);
+    EXPECT_GT(offered, 0);
   }
 }
 
-// A file of two names is rewritten in place: its base is a copy, and the
-// start writes the copy back into it, so the other name still shows it.
+// A file of two names whose save failed keeps what every name of it shows;
+// the journal is taken back over it, and the next Quit rewrites it in place.
 TEST_F(RecoveryTest, AFileRewrittenInPlaceComesBackUnderEachOfItsNames) {
   FreshFiles();
   ASSERT_EQ(link("golf.plr", "club.plr"), 0);
@@ -249,67 +250,20 @@ TEST_F(RecoveryTest, AFileRewrittenInPlaceComesBackUnderEachOfItsNames) {
   Run(Session);
   Moment before = Now();
   ResetFileFaults();
-  // golf.plr's copy and new image, golf.crs's new file, then golf.gam's.
-  InjectFault(FileOp::Create, 4, ENOSPC);
+  InjectFault(FileOp::Create, 3, ENOSPC);  // golf.gam's image, after golf.plr's and golf.crs's
   ASSERT_FALSE(SaveOnQuit());
-  ASSERT_EQ(ReadBytes("club.plr"), before.Images[0]);
-  EXPECT_EQ(ReadBytes("golf.plr.base"), loaded);
-  EXPECT_TRUE(JournalOffered());
+  ASSERT_EQ(ReadBytes("club.plr"), loaded);
+  EXPECT_TRUE(JournalKept());
   Abandon();
 
   ResetFileFaults();
   Run("y");
   EXPECT_TRUE(PromptShows("Changes taken back: Quit saves them")) << PromptRow(1);
   EXPECT_EQ(Now(), before);
-  EXPECT_EQ(ReadBytes("club.plr"), loaded);
-  EXPECT_FALSE(Exists("golf.plr.base"));
   ASSERT_TRUE(SaveOnQuit());
-  struct stat golf {}, club {};
-  ASSERT_EQ(stat("golf.plr", &golf), 0);
-  ASSERT_EQ(stat("club.plr", &club), 0);
-  EXPECT_EQ(golf.st_ino, club.st_ino);
+  EXPECT_EQ(StatOf("golf.plr").st_ino, StatOf("club.plr").st_ino);
   EXPECT_EQ(ReadBytes("club.plr"), before.Images[0]);
   EXPECT_EQ(DirEntries(), (std::vector<std::string>{"club.plr", "golf.crs", "golf.gam", "golf.plr"}));
-}
-
-// No room for the copy beside the file, or for the copy and the rewrite
-// together: the rewrite goes on alone, and when a later file then fails
-// the journal is no longer offered.
-TEST_F(RecoveryTest, ARewriteWithoutRoomForItsCopyLeavesTheJournalNotOffered) {
-  for (FileOp full : {FileOp::Create, FileOp::Allocate}) {
-    SCOPED_TRACE(full == FileOp::Create ? "no room for the copy" : "no room for both");
-    FreshFiles();
-    ASSERT_EQ(link("golf.plr", "club.plr"), 0);
-    Run("pAnn\rLee\ry" "g1\r1\r2026\r1\r1\r85\ry");
-    Moment before = Now();
-    ResetFileFaults();
-    InjectFault(full, 1, ENOSPC);
-    InjectFault(FileOp::Create, 3, ENOSPC);  // golf.gam's new file
-    ASSERT_FALSE(SaveOnQuit());
-    EXPECT_EQ(ReadBytes("club.plr"), before.Images[0]);
-    EXPECT_FALSE(Exists("golf.plr.base"));
-    EXPECT_FALSE(JournalOffered());
-    Abandon();
-    ResetFileFaults();
-    Run("");
-    EXPECT_TRUE(PromptShows("does not match the data files: not taken back")) << PromptRow(1);
-  }
-}
-
-// Where the file as loaded cannot keep a second name, the partly saved
-// files are no longer the journal's: it is said at the stop and set aside.
-TEST_F(RecoveryTest, AFileSavedWithoutItsBaseLeavesTheJournalNotOffered) {
-  Run("pAnn\rLee\ry" "g1\r1\r2026\r1\r1\r85\ry");
-  ResetFileFaults();
-  InjectFault(FileOp::Link, 1, EPERM);
-  InjectFault(FileOp::Create, 2, ENOSPC);  // golf.gam's new file
-  ASSERT_FALSE(SaveOnQuit());
-  EXPECT_FALSE(Exists("golf.plr.base"));
-  EXPECT_FALSE(JournalOffered());
-  Abandon();
-  Run("");
-  EXPECT_TRUE(PromptShows("A journal of unsaved changes does not match the data files: not taken back"));
-  EXPECT_EQ(Keys.ReadsPastEnd, 0);
 }
 
 TEST_F(RecoveryTest, AJournalThatDoesNotMatchOrCannotBeReadIsSetAsideUnasked) {
@@ -326,15 +280,10 @@ TEST_F(RecoveryTest, AJournalThatDoesNotMatchOrCannotBeReadIsSetAsideUnasked) {
       {"damaged", [] {
          Bytes bytes = ReadBytes("golf.jnl");
          bytes[JournalHeaderBytes + 3] ^= 1;
-         bytes.resize(bytes.size() + JournalLongestEntry + 1, 0);
+         bytes.resize(bytes.size() + JournalLongestRecord + 1, 0);
          WriteBytes("golf.jnl", bytes);
        },
        "A journal of unsaved changes is damaged: not taken back"},
-      {"a directory", [] {
-         std::rename("golf.jnl", "golf.jnl.keep");
-         mkdir("golf.jnl", 0700);
-       },
-       "A journal of unsaved changes cannot be read (Is a directory): not taken back"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
@@ -354,9 +303,10 @@ TEST_F(RecoveryTest, AJournalThatDoesNotMatchOrCannotBeReadIsSetAsideUnasked) {
 TEST_F(RecoveryTest, ChangesThatDoNotFitTheListsStopTheReplayAndAreKeptAside) {
   // A journal that matches the files but whose second change names a game
   // that is not there.
-  JournalHeaderRec header;
-  int error = 0;
-  ASSERT_TRUE(TieDataFiles(header, error));
+  InitState();
+  StoreFailure failure;
+  ASSERT_TRUE(LoadDataFiles(failure, nullptr));
+  const JournalHeaderRec header = LoadedTies();
   PlayerRec player;
   player.FirstName = MakeName("Ann");
   player.LastName = MakeName("Lee");
@@ -379,15 +329,22 @@ TEST_F(RecoveryTest, ChangesThatDoNotFitTheListsStopTheReplayAndAreKeptAside) {
   EXPECT_TRUE(JournalKept());
 }
 
-TEST_F(RecoveryTest, AJournalWithoutChangesIsRemovedUnasked) {
+TEST_F(RecoveryTest, ARunWithoutAChangeLeavesNoJournalAndOneHoldingNoneIsRemovedUnasked) {
   Run("\x1b");
   Abandon();
-  ASSERT_TRUE(ReadBytes("golf.jnl").empty());  // the header comes with the first change
+  EXPECT_EQ(DirEntries(), (std::vector<std::string>{"golf.crs", "golf.gam", "golf.plr"}));
+  // The header alone, as a crash in a run's first change may leave it.
+  InitState();
+  StoreFailure failure;
+  ASSERT_TRUE(LoadDataFiles(failure, nullptr));
+  JournalBytes header;
+  AppendJournalHeader(LoadedTies(), header);
+  WriteBytes("golf.jnl", header);
+  ASSERT_EQ(chmod("golf.jnl", 0600), 0);
   Run("");
   EXPECT_EQ(PromptRow(3).substr(0, 12), "  Parvanta  ");  // the start says nothing more
   EXPECT_EQ(PromptRow(4), std::string(77, ' '));
-  EXPECT_EQ(DirEntries(), (std::vector<std::string>{"golf.crs", "golf.gam", "golf.jnl", "golf.plr"}));
-  EXPECT_FALSE(Exists("golf.jnl.1"));
+  EXPECT_EQ(DirEntries(), (std::vector<std::string>{"golf.crs", "golf.gam", "golf.plr"}));
 }
 
 TEST_F(RecoveryTest, ATornLastChangeIsLeftOutAndSaid) {
@@ -407,7 +364,7 @@ TEST_F(RecoveryTest, ATornLastChangeIsLeftOutAndSaid) {
   EXPECT_EQ(Now(), before);
 }
 
-TEST_F(RecoveryTest, AFailedAppendIsSaidOnceAndKeepsTheChange) {
+TEST_F(RecoveryTest, AFailedAppendIsSaidOnceAndTheJournalIsNeverOfferedAsWholeAgain) {
   Run("pAnn\rLee\ry");
   Keys.Type("pBo\rKay\ry");
   InjectFault(FileOp::Fsync, FileCalls(FileOp::Fsync) + 1, EIO);
@@ -420,20 +377,28 @@ TEST_F(RecoveryTest, AFailedAppendIsSaidOnceAndKeepsTheChange) {
   CommandStep();
   EXPECT_EQ(Keys.Bells, 1);
   EXPECT_EQ(PlayerCount, 4);
-  // What the journal held before the failure stays whole and is offered.
-  Run("y");
-  EXPECT_TRUE(PromptShows("added 1 player"));
-  EXPECT_EQ(PlayerCount, 2);
+  // What it held is kept aside, and the next start offers nothing.
+  EXPECT_FALSE(Exists("golf.jnl"));
+  JournalBytes bytes = ReadBytes("golf.jnl.1");
+  JournalContents contents;
+  EXPECT_EQ(ParseJournal(bytes.data(), bytes.size(), contents), JournalRead::Whole);
+  EXPECT_EQ(contents.Entries.size(), 1u);
+  Abandon();
+  Run("");
+  EXPECT_FALSE(PromptShows("Take them back"));
+  EXPECT_EQ(PlayerCount, 1);
 }
 
-TEST_F(RecoveryTest, AQuitAfterAFailedAppendRemovesWhatTheJournalHeld) {
+TEST_F(RecoveryTest, AQuitAfterAFailedAppendSavesEverythingAndLeavesNothingBehind) {
   Run("pAnn\rLee\ry");
   Keys.Type("pBo\rKay\ry");
   InjectFault(FileOp::Write, FileCalls(FileOp::Write) + 1, ENOSPC);
   CommandStep();
   ASSERT_FALSE(JournalKept());
-  ASSERT_TRUE(Exists("golf.jnl"));
-  ASSERT_TRUE(SaveOnQuit());
+  ASSERT_TRUE(Exists("golf.jnl.1"));
+  Moment before = Now();
+  ASSERT_TRUE(SaveOnQuit()) << PromptRow(1) << "\n" << PromptRow(2) << "\n" << PromptRow(3);
+  EXPECT_EQ(ReadBytes("golf.plr"), before.Images[0]);
   EXPECT_EQ(DirEntries(), (std::vector<std::string>{"golf.crs", "golf.gam", "golf.plr"}));
 }
 

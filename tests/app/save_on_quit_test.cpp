@@ -1,6 +1,8 @@
-// A confirmed Quit whose save fails: a line for each file not saved, the two
-// ways out and a beep, the session goes on with every record, and the next
-// Quit saves what is left. And a stop signal while the files load.
+// A confirmed Quit whose save fails: a line naming the files not saved, the
+// room a full disk lacks, the two ways out and a beep; the session goes on
+// with every record, and the next Quit saves everything. A save committed
+// and left unfinished ends the session all the same. And a stop signal while
+// the files load.
 #include <signal.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/command_loop.h"
 #include "app/save_on_quit.h"
@@ -43,28 +46,26 @@ struct SaveOnQuitTest : DataDirTest {
   }
 };
 
-TEST_F(SaveOnQuitTest, AFailedSaveKeepsTheSessionAndTheNextQuitSavesTheRest) {
+TEST_F(SaveOnQuitTest, AFailedSaveKeepsTheSessionAndTheNextQuitSavesEverything) {
   AddTestPlayer("Ann", "Lee");
   AddTestCourse("Oak", 71.5);
   AddTestGame("Ann", "Lee", "Oak", 5, 3, 1990, 85, 13.5);
   PlayersChanged = CoursesChanged = GamesChanged = true;
-  InjectFault(FileOp::Create, 1, ENOSPC);  // golf.plr's new file
-  InjectFault(FileOp::Create, 3, EIO);     // golf.gam's (golf.crs is tried between)
+  InjectFault(FileOp::Create, 3, ENOSPC);  // golf.crs's image (after the journal's and golf.plr's)
   Quit();
   EXPECT_FALSE(QuitRequested);
   EXPECT_EQ(Keys.Bells, 1);
   // The Quit question has scrolled away above the messages.
-  EXPECT_EQ(PromptRow(1), Padded("golf.plr not saved: No space left on device"));
-  EXPECT_EQ(PromptRow(2), Padded("golf.gam not saved: Input/output error"));
+  EXPECT_EQ(PromptRow(1), Padded("golf.plr, golf.crs and golf.gam not saved: No space left on device"));
+  EXPECT_EQ(PromptRow(2), Padded("The save needs 1 kB of free disk space"));
   EXPECT_EQ(PromptRow(3), Padded(WaysOut));
   EXPECT_EQ(PromptRow(4), Padded(""));
   EXPECT_EQ(CursorColumn(), 1);
   EXPECT_EQ(CursorRow(), 4);
-  // golf.crs is saved and counts as unchanged; the others wait, in memory.
-  EXPECT_TRUE(PlayersChanged && GamesChanged);
-  EXPECT_FALSE(CoursesChanged);
-  EXPECT_EQ(ReadBytes("golf.crs"), CourseListImage());
-  EXPECT_TRUE(ReadBytes("golf.plr").empty());
+  // Nothing was replaced; every list waits, in memory.
+  EXPECT_TRUE(PlayersChanged && CoursesChanged && GamesChanged);
+  for (const char* name : {"golf.plr", "golf.crs", "golf.gam"}) EXPECT_TRUE(ReadBytes(name).empty());
+  EXPECT_EQ(DirEntries(), (std::vector<std::string>{"golf.crs", "golf.gam", "golf.plr"}));
   EXPECT_EQ(PlayerCount + CourseCount + GameCount, 3);
 
   Keys.Bells = 0;
@@ -72,57 +73,69 @@ TEST_F(SaveOnQuitTest, AFailedSaveKeepsTheSessionAndTheNextQuitSavesTheRest) {
   EXPECT_TRUE(QuitRequested);
   EXPECT_EQ(Keys.Bells, 0);
   EXPECT_EQ(ReadBytes("golf.plr"), PlayerListImage());
+  EXPECT_EQ(ReadBytes("golf.crs"), CourseListImage());
   EXPECT_EQ(ReadBytes("golf.gam"), GameListImage());
   EXPECT_FALSE(PlayersChanged || CoursesChanged || GamesChanged);
+  EXPECT_TRUE(UnfinishedSaveNote().empty());
 }
 
-// Files that failed alike share a line, so that all stay in view with the
-// ways out and the next prompt in the window's four rows.
-TEST_F(SaveOnQuitTest, FilesThatFailedAlikeShareALine) {
+// Every changed file is named on one line with the reason, cut to the
+// window's width, so that the ways out and the next prompt stay in view.
+TEST_F(SaveOnQuitTest, TheFilesNotSavedShareALineThatFits) {
   struct Case {
-    int Errors[3];  // of the creates of golf.plr, golf.crs, golf.gam
-    const char* Lines[2];
+    bool Changed[3];
+    int Error;  // of golf.plr's image
+    const char* Line;
   } cases[] = {
-      {{ENOSPC, ENOSPC, ENOSPC}, {"golf.plr, golf.crs and golf.gam not saved: No space left on device"}},
-      {{EIO, ENOSPC, EIO},
-       {"golf.plr and golf.gam not saved: Input/output error", "golf.crs not saved: No space left on device"}},
-      {{0, EROFS, EROFS}, {"golf.crs and golf.gam not saved: Read-only file system"}},
+      {{true, false, true}, EROFS, "golf.plr and golf.gam not saved: Read-only file system"},
+      {{true, true, true}, ESHUTDOWN, nullptr},  // a reason longer than the rest of the line
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.Lines[0]);
     ClearWindow();
     ResetFileFaults();
-    PlayersChanged = CoursesChanged = GamesChanged = true;
-    for (int i = 0; i < 3; ++i)
-      if (c.Errors[i] != 0) InjectFault(FileOp::Create, i + 1, c.Errors[i]);
+    PlayersChanged = c.Changed[0];
+    CoursesChanged = c.Changed[1];
+    GamesChanged = c.Changed[2];
+    InjectFault(FileOp::Create, 2, c.Error);
     Quit();
     EXPECT_FALSE(QuitRequested);
-    // Up from the cursor's empty row: the ways out, then the lines.
+    std::string line = c.Line != nullptr ? c.Line
+                                         : "golf.plr, golf.crs and golf.gam not saved: " +
+                                               std::string(std::strerror(ESHUTDOWN));
+    SCOPED_TRACE(line);
     EXPECT_EQ(CursorRow(), 4);
-    EXPECT_EQ(PromptRow(4), Padded(""));
+    EXPECT_EQ(PromptRow(2), Padded(line.substr(0, 76)));
     EXPECT_EQ(PromptRow(3), Padded(WaysOut));
-    int lines = c.Lines[1] != nullptr ? 2 : 1;
-    for (int i = 0; i < lines; ++i) EXPECT_EQ(PromptRow(3 - lines + i), Padded(c.Lines[i]));
+    EXPECT_EQ(PromptRow(4), Padded(""));
   }
 }
 
-TEST_F(SaveOnQuitTest, AFileCutShortInPlaceIsCalledIncompleteOnALineThatFits) {
+// A save that is committed but cannot put a file in place (its copy fails
+// after the commit) still ends the session: the line for standard error
+// says that the next start finishes it, and it does.
+TEST_F(SaveOnQuitTest, ASaveLeftUnfinishedEndsTheSessionAndTheNextStartFinishesIt) {
   ASSERT_EQ(link("golf.gam", "golf.gam.bak"), 0);  // a second name: rewritten in place
   AddTestGame("Ann", "Lee", "Oak", 5, 3, 1990, 85, 13.5);
-  AddTestGame("Ann", "Lee", "Oak", 5, 4, 1990, 86, 14.5);
   GamesChanged = true;
-  WriteBlockBytes = 64;  // a write a game
-  InjectFault(FileOp::Write, 2, ESHUTDOWN);  // a reason longer than the rest of the line
-  Quit();
-  EXPECT_FALSE(QuitRequested);
-  std::string line = "golf.gam not saved, the file on disk is incomplete: " +
-                     std::string(std::strerror(ESHUTDOWN));
-  ASSERT_GT(line.size(), 76u);
-  EXPECT_EQ(PromptRow(2), Padded(line.substr(0, 76)));
-  EXPECT_EQ(PromptRow(3), Padded(WaysOut));  // the cut line took one row
+  const Bytes games = GameListImage();
+  // The journal's header, the image, the commit, then the copy into golf.gam.
+  InjectFault(FileOp::Write, 4, EIO);
   Quit();
   EXPECT_TRUE(QuitRequested);
-  EXPECT_EQ(ReadBytes("golf.gam.bak"), GameListImage());
+  EXPECT_EQ(UnfinishedSaveNote(),
+            "parvanta: saved, but golf.gam could not be put in place (Input/output error); the "
+            "next start finishes the save from the journal.");
+  EXPECT_NE(ReadBytes("golf.gam.bak"), games);
+  InitState();
+  DrawStartScreen();
+  LoadDataFilesOrStop();
+  EXPECT_EQ(ReadBytes("golf.gam.bak"), games);
+  EXPECT_EQ(GameListImage(), games);
+  bool said = false;
+  for (int row = 1; row <= 4; ++row)
+    said |= PromptRow(row) == Padded("  Finished the interrupted save of golf.gam");
+  EXPECT_TRUE(said);
+  EXPECT_EQ(DirEntries(), (std::vector<std::string>{"golf.crs", "golf.gam", "golf.gam.bak", "golf.plr"}));
 }
 
 TEST_F(SaveOnQuitTest, NothingChangedQuitsWithoutTouchingAFile) {

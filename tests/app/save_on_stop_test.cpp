@@ -1,7 +1,8 @@
 // The line a stop leaves on standard error, and what it saved: a hang-up or
-// terminate saves each changed list as a Quit would and names what was and
-// was not saved; the break saves nothing; no change, no line. What is said
-// of the changes not saved depends on the journal that holds them.
+// terminate saves the changed lists as a Quit would and names what was
+// saved, or what was not and why; the break saves nothing; no change, no
+// line. What is said of the changes not saved depends on the journal that
+// holds them.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -10,9 +11,10 @@
 #include "app/command_loop.h"
 #include "app/save_on_stop.h"
 #include "store/files/data_dir.h"
+#include "store/files/datafiles.h"
 #include "store/files/file_layer.h"
+#include "store/files/file_names.h"
 #include "store/files/journal.h"
-#include "store/files/journal_place.h"
 #include "store/lists/lists.h"
 
 namespace {
@@ -26,16 +28,12 @@ struct SaveOnStopTest : DataDirTest {
     AddTestCourse("Oak", 71.5);
     AddTestGame("Ann", "Lee", "Oak", 5, 3, 1990, 85, 13.5);
   }
-  // A journal holding the player's addition, or none.
+  // A journal holding the player's addition, or none kept.
   void Journal(bool kept) {
     CloseJournal();
-    for (const char* name : {JournalFileName, "golf.plr.base", "golf.crs.base", "golf.gam.base"})
-      ::unlink(name);
-    int error = 0;
-    if (kept) {
-      ASSERT_TRUE(StartJournal(error)) << error;
-      JournalChange(PlayerAddedEntry(*PlayerList.Next));
-    }
+    ::unlink(JournalFileName);
+    BeginJournal(LoadedTies(), kept);
+    if (kept) JournalChange(PlayerAddedEntry(*PlayerList.Next));
   }
 };
 
@@ -43,27 +41,22 @@ TEST_F(SaveOnStopTest, AHangupOrTerminateSavesWhatChangedAndSaysWhatCouldNotBe) 
   struct Case {
     StopKind Kind;
     bool Changed[3];
-    int CreateError;  // of the first file's new file, or 0
+    int CreateError;  // of the save's first new file, or 0
     bool Journal;
-    bool NoBase;   // golf.crs, saved, cannot keep its base
-    bool CrsBase;  // golf.crs saved and kept as loaded for the journal
     const char* Line;
   } cases[] = {
-      {StopKind::Hangup, {true, false, true}, 0, true, false, false,
+      {StopKind::Hangup, {true, false, true}, 0, true,
        "parvanta: the terminal hung up; golf.plr and golf.gam saved."},
-      {StopKind::Terminate, {true, true, true}, ENOSPC, true, false, true,
-       "parvanta: asked to terminate; golf.crs and golf.gam saved; golf.plr not saved (No space "
-       "left on device); the changes will be offered at the next start."},
-      {StopKind::Terminate, {true, true, true}, ENOSPC, true, true, false,
-       "parvanta: asked to terminate; golf.crs and golf.gam saved; golf.plr not saved (No space "
-       "left on device); the journal keeps the changes but no longer matches the files saved, "
-       "so the next start sets it aside."},
-      {StopKind::Terminate, {false, true, false}, EIO, true, false, false,
+      {StopKind::Terminate, {true, true, true}, ENOSPC, true,
+       "parvanta: asked to terminate; golf.plr, golf.crs and golf.gam not saved (No space left "
+       "on device); the save needs 1 kB of free disk space; the changes will be offered at the "
+       "next start."},
+      {StopKind::Terminate, {false, true, false}, EIO, true,
        "parvanta: asked to terminate; golf.crs not saved (Input/output error); the changes will "
        "be offered at the next start."},
-      {StopKind::Hangup, {false, true, false}, EIO, false, false, false,
+      {StopKind::Hangup, {false, true, false}, EIO, false,
        "parvanta: the terminal hung up; golf.crs not saved (Input/output error); with no journal "
-       "kept, their changes are lost."},
+       "kept, the changes are lost."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Line);
@@ -71,20 +64,18 @@ TEST_F(SaveOnStopTest, AHangupOrTerminateSavesWhatChangedAndSaysWhatCouldNotBe) 
     Journal(c.Journal);
     ResetFileFaults();
     if (c.CreateError != 0) InjectFault(FileOp::Create, 1, c.CreateError);
-    if (c.NoBase) InjectFault(FileOp::Link, 1, EPERM);
     PlayersChanged = c.Changed[0];
     CoursesChanged = c.Changed[1];
     GamesChanged = c.Changed[2];
     EXPECT_EQ(SaveOnStop(c.Kind), c.Line);
-    bool failedFirst = c.CreateError != 0;
-    EXPECT_EQ(ReadBytes("golf.plr"), c.Changed[0] && !failedFirst ? PlayerListImage() : Bytes{});
-    EXPECT_EQ(ReadBytes("golf.gam"), c.Changed[2] ? GameListImage() : Bytes{});
-    // A file not saved keeps its flag, and the journal stays for the next
+    const bool saved = c.CreateError == 0;
+    EXPECT_EQ(ReadBytes("golf.plr"), c.Changed[0] && saved ? PlayerListImage() : Bytes{});
+    EXPECT_EQ(ReadBytes("golf.gam"), c.Changed[2] && saved ? GameListImage() : Bytes{});
+    // Nothing saved: every flag stays, and so does the journal for the next
     // start; once all is saved it goes, as after a Quit.
-    EXPECT_EQ(PlayersChanged || CoursesChanged || GamesChanged, failedFirst);
-    EXPECT_EQ(Exists(JournalFileName), c.Journal && failedFirst);
-    // The saved files' bases stay with the journal that needs them.
-    EXPECT_EQ(Exists("golf.crs.base"), c.CrsBase);
+    EXPECT_EQ(PlayersChanged || CoursesChanged || GamesChanged, !saved);
+    EXPECT_EQ(Exists(JournalFileName), c.Journal && !saved);
+    EXPECT_EQ(DirEntries().size(), 3u + (c.Journal && !saved));
   }
 }
 
@@ -100,21 +91,6 @@ TEST_F(SaveOnStopTest, TheBreakSavesNothingAndSpeaksOnlyOfChanges) {
   EXPECT_EQ(FileCalls(FileOp::Create) + FileCalls(FileOp::Write), 0);
   EXPECT_TRUE(GamesChanged);
   EXPECT_TRUE(Exists(JournalFileName));
-  // A save that wrote some files and not others, without keeping them as
-  // loaded, has left the journal behind the files: the break no longer
-  // promises it.
-  PlayersChanged = true;
-  ResetFileFaults();
-  InjectFault(FileOp::Create, 1, ENOSPC);
-  InjectFault(FileOp::Link, 1, EPERM);
-  EXPECT_EQ(SaveOnStop(StopKind::Terminate),
-            "parvanta: asked to terminate; golf.gam saved; golf.plr not saved (No space left on "
-            "device); the journal keeps the changes but no longer matches the files saved, so the "
-            "next start sets it aside.");
-  ASSERT_TRUE(PlayersChanged);
-  EXPECT_EQ(SaveOnStop(StopKind::Break),
-            "parvanta: ended at Ctrl-C without saving; the journal keeps the changes but no "
-            "longer matches the files saved, so the next start sets it aside.");
   Journal(false);
   EXPECT_EQ(SaveOnStop(StopKind::Break),
             "parvanta: ended at Ctrl-C without saving; with no journal kept, the changes are lost.");

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 
 #include "command_run.h"
 #include "data_files.h"
+#include "file_obstacles.h"
 #include "harness.h"
 
 namespace {
@@ -127,16 +127,31 @@ TEST_F(CommandLineTest, StartsRefusedBeforeTheScreenAreParvantasOwnMessagesOnSta
   }
 }
 
+// Holds a session's lock on the data file at path, as another Parvanta
+// would: -1 when it cannot.
+int HoldSessionLock(const std::string& path) {
+  int held = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (held >= 0 && fcntl(held, F_OFD_SETLK, &lock) != 0) {
+    close(held);
+    return -1;
+  }
+  return held;
+}
+
 TEST_F(CommandLineTest, TheLockMessageIsOnStandardError) {
-  int held = open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (const char* name : {"golf.plr", "golf.crs", "golf.gam"})
+    ASSERT_TRUE(data_files::WriteDataFile(Dir, name, ""));
+  const int held = HoldSessionLock(Dir + "/golf.crs");  // another parvanta, as far as it can tell
   ASSERT_GE(held, 0);
-  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);  // another parvanta, as far as it can tell
   CommandRun run = Run({}, true);
   close(held);
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_TRUE(StartsWith(run.Error, "parvanta: already running in this directory")) << run.Error;
   EXPECT_EQ(run.Output, "");  // refused before the terminal was touched
-  EXPECT_TRUE(DirectoryEmpty());
+  EXPECT_EQ(file_obstacles::Entries(Dir), (std::vector<std::string>{"golf.crs", "golf.gam", "golf.plr"}));
 }
 
 TEST_F(CommandLineTest, TheRuntimeErrorReportIsOnStandardErrorAfterTheScreen) {
@@ -182,9 +197,8 @@ TEST_F(CommandLineTest, DashCWorksInItsDirectoryAndNeverCreatesOne) {
   CommandRun exported = Run({"--directory", "club", "export", "players"}, false);
   EXPECT_EQ(exported.Output, "first_name,last_name\r\nBo,Ek\r\nAnn,Lee\r\n");
   EXPECT_FALSE(std::filesystem::exists(Dir + "/golf.plr"));
-  int held = open((Dir + "/club").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int held = HoldSessionLock(Dir + "/club/golf.plr");
   ASSERT_GE(held, 0);
-  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
   CommandRun session = Run({"-C", "club"}, true);
   close(held);
   EXPECT_EQ(session.ExitCode, 1);

@@ -1,7 +1,8 @@
 // The program killed with SIGKILL at each system call of a confirmed Quit in
 // turn (strace attached at the Quit question injects the signal at the n-th
-// call of one kind), then started afresh: every file loads, and each holds
-// its old image or its new one.
+// call of one kind), then started afresh: every file holds its old image or
+// its new one, and the start either offers the journal (the save was not
+// committed) or finishes the save, so that the three are all new.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -108,7 +109,7 @@ TEST_F(QuitKillSession, AKillAtAnyCallOfAQuitLeavesFilesThatLoadOldOrNew) {
     ASSERT_NE(New[i], Old[i]);
   }
 
-  int kills = 0, overBases = 0;
+  int kills = 0, finished = 0;
   for (const char* syscall : SaveCalls) {
     for (int n = 1;; ++n) {
       SCOPED_TRACE(std::string(syscall) + " call " + std::to_string(n));
@@ -132,10 +133,9 @@ TEST_F(QuitKillSession, AKillAtAnyCallOfAQuitLeavesFilesThatLoadOldOrNew) {
         break;
       }
       ++kills;
-      // A fresh start loads whatever is there. The journal of the session
-      // stays until every file is saved, and is offered over the files as
-      // loaded (those already replaced kept as bases): taken back, the
-      // next Quit writes the very files of the Quit left alone.
+      // A fresh start finishes a save that was committed, or offers the
+      // journal of one that was not: taken back, the next Quit writes the
+      // very files of the Quit left alone.
       SessionOptions options;
       options.WorkDir = Dir;
       ASSERT_TRUE(StartSession(Program, options));
@@ -146,28 +146,26 @@ TEST_F(QuitKillSession, AKillAtAnyCallOfAQuitLeavesFilesThatLoadOldOrNew) {
       })) << ScreenText(Program);
       WaitForQuiet(Program);
       bool offered = ScreenText(Program).find("Take them back") != std::string::npos;
-      EXPECT_TRUE(offered || replaced == 3) << ScreenText(Program);
       EXPECT_EQ(ScreenText(Program).find("not taken back"), std::string::npos) << ScreenText(Program);
       if (offered) {
-        overBases += replaced > 0;
         ASSERT_TRUE(Type(Program, {{"(Y/N)?  ", "y"}, {">  ", "q"}, {"Quit (Y/N)?  ", "y"}}));
         ASSERT_TRUE(WaitForExit(Program));
         EXPECT_EQ(Program.ExitCode, 0);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadDataFile(Dir, Names[i]), New[i]) << Names[i];
-        EXPECT_EQ(file_obstacles::Entries(Dir),
-                  (std::vector<std::string>{"golf.crs", "golf.gam", "golf.plr"}));
-        if (n > 40) FAIL() << "the Quit never ends";
-        continue;
+      } else {
+        ++finished;
+        ASSERT_TRUE(WaitForText(Program, ">  ")) << ScreenText(Program);
+        EXPECT_EQ(ScreenText(Program).find("Runtime error"), std::string::npos);
+        EndSession(Program);
       }
-      ASSERT_TRUE(WaitForText(Program, ">  ")) << ScreenText(Program);
-      EXPECT_EQ(ScreenText(Program).find("Runtime error"), std::string::npos);
-      EndSession(Program);
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadDataFile(Dir, Names[i]), New[i]) << Names[i];
+      EXPECT_EQ(file_obstacles::Entries(Dir), (std::vector<std::string>{"golf.crs", "golf.gam", "golf.plr"}));
       if (n > 40) FAIL() << "the Quit never ends";
     }
   }
-  // At least each file's create, write, sync and rename; a kill after each
-  // of the first two renames, at least, is taken back over bases.
-  EXPECT_GE(kills, 12);
-  EXPECT_GE(overBases, 2);
+  // At least each file's create, write, sync and rename, and the commit's
+  // write and sync; the kills after the commit, at each rename at least,
+  // are finished by the start.
+  EXPECT_GE(kills, 14);
+  EXPECT_GE(finished, 4);
 }
 }  // namespace

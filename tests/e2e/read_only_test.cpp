@@ -32,14 +32,13 @@ struct ReadOnlyTest : SessionTest {
     ASSERT_TRUE(WriteDataFile(Dir, "golf.gam", Bytes[2]));
     Before = file_obstacles::Entries(Dir);
   }
-  // besideSession: a session runs beside the views, with its journal.
-  void ExpectClubUntouched(bool besideSession = false) {
+  // Also beside a session that has confirmed no change: it has no journal.
+  void ExpectClubUntouched() {
     EXPECT_EQ(ReadDataFile(Dir, "golf.plr"), Bytes[0]);
     EXPECT_EQ(ReadDataFile(Dir, "golf.crs"), Bytes[1]);
     EXPECT_EQ(ReadDataFile(Dir, "golf.gam"), Bytes[2]);
-    std::vector<std::string> expected = Before;  // no journal of a view, no temporary file
-    if (besideSession) expected.insert(expected.begin() + 2, "golf.jnl");
-    EXPECT_EQ(file_obstacles::Entries(Dir), expected);
+    // No journal of a view, no temporary file.
+    EXPECT_EQ(file_obstacles::Entries(Dir), Before);
   }
 };
 
@@ -85,7 +84,7 @@ TEST_F(ReadOnlyTest, AViewBesideARunningSessionTakesNoLockAndWritesNothing) {
   ASSERT_TRUE(StartSession(second, options));
   ViewAndQuit(second);
   ViewAndQuit(view);
-  ExpectClubUntouched(true);
+  ExpectClubUntouched();
   EXPECT_TRUE(Running(Program));
   TypeText(Program, "qy");
   ASSERT_TRUE(WaitForExit(Program));

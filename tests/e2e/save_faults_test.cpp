@@ -1,9 +1,10 @@
 // A finished session of typing and a Quit, where the save meets a full disk,
-// a directory of mode 555 or 333 (as an unprivileged user), an immutable
-// file, a symbolic or hard link, stale temporary names, or a FIFO in a data
-// file's place: nothing typed is lost, no other file changes, the prompt
-// window says what was not saved and why, and once the cause is mended a
-// Quit saves everything and ends with 0.
+// a directory of mode 555 or 333 (as an unprivileged user, also one made so
+// during the session), an immutable file, a symbolic or hard link, names of
+// ours that hold other files, or a FIFO in a data file's place: nothing
+// typed is lost, no other file changes, the prompt window says what was not
+// saved and why, and once the cause is mended a Quit saves everything and
+// ends with 0.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -120,7 +121,8 @@ TEST_F(SaveFaultsSession, AFullDiskKeepsTheSessionUntilThereIsRoom) {
   ASSERT_TRUE(TypeSession());
   ASSERT_TRUE(FillDisk(disk + "/filler"));
 
-  QuitAndExpectKept({"golf.plr, golf.crs and golf.gam not saved: No space left on device"});
+  QuitAndExpectKept({"golf.plr, golf.crs and golf.gam not saved: No space left on device",
+                     "The save needs 1 kB of free disk space"});
   // The session's journal stays until a Quit saves everything.
   EXPECT_EQ(Entries(disk),
             (std::vector<std::string>{"filler", "golf.crs", "golf.gam", "golf.jnl", "golf.plr"}));
@@ -133,9 +135,9 @@ TEST_F(SaveFaultsSession, AFullDiskKeepsTheSessionUntilThereIsRoom) {
   EXPECT_EQ(Entries(disk), DataFiles());
 }
 
-// The others are saved, and the files as loaded kept beside them for the
-// journal: a kill before the next Quit loses nothing either.
-TEST_F(SaveFaultsSession, AnImmutableFileIsReportedTheOthersSavedAndAKillAfterLosesNothing) {
+// One file that may not be changed keeps the whole save from being made:
+// every file stays as it was, and a kill before the next Quit loses nothing.
+TEST_F(SaveFaultsSession, AnImmutableFileKeepsEveryFileAsItWasAndAKillAfterLosesNothing) {
   if (geteuid() != 0) GTEST_SKIP() << "the immutable flag needs root";
   ASSERT_TRUE(StartProgram());
   ASSERT_TRUE(TypeSession());
@@ -143,12 +145,10 @@ TEST_F(SaveFaultsSession, AnImmutableFileIsReportedTheOthersSavedAndAKillAfterLo
   if (!SetImmutable(games, true)) GTEST_SKIP() << "this file system has no immutable flag";
   Mends.push_back([games] { SetImmutable(games, false); });
 
-  QuitAndExpectKept({"golf.gam not saved: Operation not permitted"});
-  EXPECT_EQ(data_files::ReadDataFile(Dir, "golf.gam"), "");
-  EXPECT_EQ(DecodePlayers(data_files::ReadDataFile(Dir, "golf.plr")).size(), 1u);
-  EXPECT_EQ(Entries(Dir), (std::vector<std::string>{"golf.crs", "golf.crs.base", "golf.gam", "golf.jnl",
-                                                    "golf.plr", "golf.plr.base"}));
-  EXPECT_EQ(data_files::ReadDataFile(Dir, "golf.plr.base"), "");
+  QuitAndExpectKept({"golf.plr, golf.crs and golf.gam not saved: Operation not permitted"});
+  for (const char* name : {"golf.plr", "golf.crs", "golf.gam"})
+    EXPECT_EQ(data_files::ReadDataFile(Dir, name), "") << name;
+  EXPECT_EQ(Entries(Dir), (std::vector<std::string>{"golf.crs", "golf.gam", "golf.jnl", "golf.plr"}));
 
   ASSERT_NO_FATAL_FAILURE(KillAndTakeBack(games));
   QuitAndExpectExit();
@@ -156,9 +156,9 @@ TEST_F(SaveFaultsSession, AnImmutableFileIsReportedTheOthersSavedAndAKillAfterLo
   EXPECT_EQ(Entries(Dir), DataFiles());
 }
 
-// The same with golf.plr of two names, rewritten in place: its base is a
-// copy, written back into it at the restart, so both names stay one file.
-TEST_F(SaveFaultsSession, AHardLinkedFileSavedBeforeAFailureComesBackWholeAfterAKill) {
+// The same with golf.plr of two names, to be rewritten in place: it is not
+// touched before the save can be made whole, and both names stay one file.
+TEST_F(SaveFaultsSession, AHardLinkedFileIsNeverTouchedByASaveThatCannotBeMade) {
   if (geteuid() != 0) GTEST_SKIP() << "the immutable flag needs root";
   ASSERT_EQ(mkdir((Dir + "/backup").c_str(), 0755), 0);
   ASSERT_EQ(link((Dir + "/golf.plr").c_str(), (Dir + "/backup/golf.plr").c_str()), 0);
@@ -168,14 +168,11 @@ TEST_F(SaveFaultsSession, AHardLinkedFileSavedBeforeAFailureComesBackWholeAfterA
   if (!SetImmutable(games, true)) GTEST_SKIP() << "this file system has no immutable flag";
   Mends.push_back([games] { SetImmutable(games, false); });
 
-  QuitAndExpectKept({"golf.gam not saved: Operation not permitted"});
-  EXPECT_EQ(DecodePlayers(data_files::ReadDataFile(Dir + "/backup", "golf.plr")).size(), 1u);
-  EXPECT_EQ(Entries(Dir), (std::vector<std::string>{"backup", "golf.crs", "golf.crs.base", "golf.gam",
-                                                    "golf.jnl", "golf.plr", "golf.plr.base"}));
-  EXPECT_EQ(data_files::ReadDataFile(Dir, "golf.plr.base"), "");
+  QuitAndExpectKept({"golf.plr, golf.crs and golf.gam not saved: Operation not permitted"});
+  EXPECT_EQ(data_files::ReadDataFile(Dir + "/backup", "golf.plr"), "");
+  EXPECT_EQ(Entries(Dir), (std::vector<std::string>{"backup", "golf.crs", "golf.gam", "golf.jnl", "golf.plr"}));
 
   ASSERT_NO_FATAL_FAILURE(KillAndTakeBack(games));
-  EXPECT_EQ(data_files::ReadDataFile(Dir + "/backup", "golf.plr"), "");
   QuitAndExpectExit();
   ExpectTypedRecords(Dir);
   EXPECT_EQ(Entries(Dir), (std::vector<std::string>{"backup", "golf.crs", "golf.gam", "golf.plr"}));

@@ -12,7 +12,7 @@
 #include "handicap/diff_window.h"
 #include "handicap/handicap_rule.h"
 #include "store/files/datafiles.h"
-#include "store/files/data_file_names.h"
+#include "store/files/file_names.h"
 #include "support/fixture.h"
 
 namespace {

@@ -18,7 +18,7 @@ enum class Kind { Write, Truncate, Fsync, Create, Rename, Link, Unlink, SyncDire
 
 struct Change {
   Kind What;
-  ino_t Inode = 0;        // Write, Truncate, Fsync, Create
+  ino_t Inode = 0;        // Write, Truncate, Fsync, Create; Rename, Link: the file named
   std::string Path{}, To{};  // Create, Unlink: Path; Rename, Link: Path to To; SyncDirectory: the folder
   CrashBytes Bytes{};        // Write
   off_t Offset = 0;       // Write: where; Truncate: the length
@@ -51,11 +51,20 @@ std::string PathOfFd(int fd) {
   return length < 0 ? std::string() : std::string(path, static_cast<std::size_t>(length));
 }
 
+ino_t ModelOf(ino_t real) {
+  auto known = ModelInode.find(real);
+  return known != ModelInode.end() ? known->second : real;
+}
+
 ino_t InodeOf(int fd) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0) return 0;
-  auto known = ModelInode.find(info.st_ino);
-  return known != ModelInode.end() ? known->second : info.st_ino;
+  return ::fstat(fd, &info) == 0 ? ModelOf(info.st_ino) : 0;
+}
+
+// The file a name leads to now (a rename or link just made).
+ino_t InodeAt(const char* path) {
+  struct stat info {};
+  return ::lstat(path, &info) == 0 ? ModelOf(info.st_ino) : 0;
 }
 
 ino_t NewInode(int fd) {
@@ -93,10 +102,12 @@ void Note(const FileChange& change) {
       Record.push_back({.What = Kind::Create, .Inode = NewInode(change.Fd), .Path = Absolute(change.Path)});
       break;
     case FileOp::Rename:
-      Record.push_back({.What = Kind::Rename, .Path = Absolute(change.Path), .To = Absolute(change.To)});
+      Record.push_back({.What = Kind::Rename, .Inode = InodeAt(change.To), .Path = Absolute(change.Path),
+                        .To = Absolute(change.To)});
       break;
     case FileOp::Link:
-      Record.push_back({.What = Kind::Link, .Path = Absolute(change.Path), .To = Absolute(change.To)});
+      Record.push_back({.What = Kind::Link, .Inode = InodeAt(change.To), .Path = Absolute(change.Path),
+                        .To = Absolute(change.To)});
       break;
     case FileOp::Unlink:
       Record.push_back({.What = Kind::Unlink, .Path = Absolute(change.Path)});
@@ -131,23 +142,14 @@ void ApplyData(CrashBytes& bytes, const Change& change, std::size_t keep) {
   std::memcpy(bytes.data() + change.Offset, change.Bytes.data(), keep);
 }
 
+// A rename or a link names the very file it named when it was made, even
+// where the making of that file's first name did not reach the disk.
 void ApplyName(std::map<std::string, ino_t>& names, std::map<std::string, std::map<std::string, ino_t>>& all,
                const Change& change) {
   if (change.What == Kind::Create) names[change.Path] = change.Inode;
   if (change.What == Kind::Unlink) names.erase(change.Path);
-  if (change.What == Kind::Rename) {
-    auto& from = all[FolderOf(change.Path)];
-    auto found = from.find(change.Path);
-    if (found == from.end()) return;
-    ino_t inode = found->second;
-    from.erase(found);
-    all[FolderOf(change.To)][change.To] = inode;
-  }
-  if (change.What == Kind::Link) {
-    auto& from = all[FolderOf(change.Path)];
-    auto found = from.find(change.Path);
-    if (found != from.end()) all[FolderOf(change.To)][change.To] = found->second;
-  }
+  if (change.What == Kind::Rename) all[FolderOf(change.Path)].erase(change.Path);
+  if (change.What == Kind::Rename || change.What == Kind::Link) all[FolderOf(change.To)][change.To] = change.Inode;
 }
 
 // Everything in the cache up to now made durable.
@@ -224,21 +226,34 @@ std::vector<CrashBytes> DataChoices(const CrashBytes& durable, const std::vector
 }
 
 void AddStates(const Moment& m, std::set<std::vector<std::uint8_t>>& seen, std::vector<CrashState>& states) {
-  // The names: each folder's pending changes kept up to some point.
+  // The names: any of each folder's pending changes kept, the others lost,
+  // since nothing orders them until the folder is synced.
   std::vector<std::string> folders;
   for (const auto& [folder, changes] : m.PendingNames)
     if (!changes.empty()) folders.push_back(folder);
+  // Each folder's choices as masks of its pending changes: every subset, or
+  // past a dozen pending changes (no save makes so many) the prefixes.
+  constexpr std::size_t MostSubsets = 12;
+  std::vector<std::vector<std::uint32_t>> masks(folders.size());
+  for (std::size_t f = 0; f < folders.size(); ++f) {
+    const std::size_t n = m.PendingNames.at(folders[f]).size();
+    if (n <= MostSubsets)
+      for (std::uint32_t mask = 0; mask < (std::uint32_t{1} << n); ++mask) masks[f].push_back(mask);
+    else
+      for (std::size_t k = 0; k <= n; ++k) masks[f].push_back(static_cast<std::uint32_t>((std::uint64_t{1} << k) - 1));
+  }
   std::vector<std::map<std::string, std::map<std::string, ino_t>>> nameChoices;
-  std::vector<std::size_t> upTo(folders.size(), 0);
+  std::vector<std::size_t> choice(folders.size(), 0);
   for (;;) {
     auto names = m.DurableNames;
     for (std::size_t f = 0; f < folders.size(); ++f) {
       const auto& pending = m.PendingNames.at(folders[f]);
-      for (std::size_t i = 0; i < upTo[f]; ++i) ApplyName(names[folders[f]], names, *pending[i]);
+      for (std::size_t i = 0; i < pending.size() && i < 32; ++i)
+        if ((masks[f][choice[f]] >> i & 1) != 0) ApplyName(names[folders[f]], names, *pending[i]);
     }
     nameChoices.push_back(names);
     std::size_t f = 0;
-    while (f < folders.size() && ++upTo[f] > m.PendingNames.at(folders[f]).size()) upTo[f++] = 0;
+    while (f < folders.size() && ++choice[f] == masks[f].size()) choice[f++] = 0;
     if (f == folders.size()) break;
   }
   // The data: each file's choices, all combinations.
@@ -328,7 +343,9 @@ std::vector<CrashState> CrashStates() {
 void WriteCrashState(const CrashState& state) {
   // A name of each inode of the start that is still there (a file
   // rewritten in place; one replaced by a rename is gone), kept aside so
-  // that the inode lives on while its names come and go.
+  // that the inode lives on while its names come and go. A file made since
+  // may have been given the number of a start file that is gone: only a
+  // name the start gave it counts.
   std::map<ino_t, std::string> keeper;
   for (const auto& [path, inode] : StartNames) {
     std::string aside = FolderOf(path) + "/.crash-keep-" + std::to_string(inode);
@@ -341,12 +358,17 @@ void WriteCrashState(const CrashState& state) {
   for (const std::string& folder : Folders)
     for (const std::string& path : FilesIn(folder))
       if (path.find("/.crash-keep-") == std::string::npos) ::unlink(path.c_str());
+  std::set<ino_t> placed;
   for (const auto& [path, file] : state) {
     if (file.Inode != 0 && keeper.count(file.Inode) != 0) {
       ::link(keeper[file.Inode].c_str(), path.c_str());
       WriteFile(path, file.Contents, O_TRUNC);
+      placed.insert(file.Inode);
     } else {
       WriteFile(path, file.Contents, O_CREAT | O_EXCL);
     }
   }
+  // A file in place has only the names the state gives it: its own names
+  // keep it alive, and the next state finds it through them.
+  for (ino_t inode : placed) ::unlink(keeper[inode].c_str());
 }

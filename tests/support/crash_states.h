@@ -6,9 +6,10 @@
 // - a file's writes and cuts since its last fsync may each be lost, kept,
 //   kept out of order (one dropped, the later ones kept), or kept in part
 //   (the first half of a write);
-// - a directory's creates, renames and removals since its last sync may be
-//   kept up to any point, whatever became of the data of the files they
-//   name (a rename can reach the disk before the data it points to).
+// - a directory's creates, renames and removals since its last sync may
+//   each be kept or lost, in any combination (nothing orders them until the
+//   folder is synced), whatever became of the data of the files they name
+//   (a rename can reach the disk before the data it points to).
 // A state is written back into the real folders (each file that existed
 // before keeps its inode) so that the program can be started on it.
 #pragma once

@@ -195,6 +195,8 @@ int LayerChown(int fd, uid_t owner, gid_t group) {
 int LayerSyncDirectory(int dirFd, int fileFd) {
   int result = Retried(FileOp::SyncDirectory,
                        [&] { return dirFd >= 0 ? ::fsync(dirFd) : ::syncfs(fileFd); });
+  // A file system that cannot sync a directory on its own syncs it whole.
+  if (result != 0 && errno == EINVAL && dirFd >= 0) result = ::syncfs(dirFd);
   if (result == 0) Changed({.Op = FileOp::SyncDirectory, .Fd = dirFd});
   return result;
 }

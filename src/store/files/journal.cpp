@@ -20,6 +20,8 @@ int Fd = -1;  // the journal on disk; -1 until the first change
 std::string Path;
 std::uint64_t Length = 0;  // its header and whole records
 bool NameSynced = false;   // its name is durable in its folder
+bool MadeForSave = false;  // made by a save, holding no change of the run
+std::string SetAside;      // what a give-up set aside, for a full save to remove
 JournalNote Note = nullptr;
 
 int Errno() { return errno != 0 ? errno : EIO; }
@@ -61,7 +63,7 @@ bool MakeFile(int& error) {
     whole = LayerWriteAllAt(fd, bytes, JournalHeaderBytes, 0);
     length = JournalHeaderBytes;
   }
-  while (whole && length < Length) {
+  while (whole && Fd >= 0 && length < Length) {
     const ssize_t got = ::pread(Fd, bytes, sizeof bytes, static_cast<off_t>(length));
     whole = got > 0 && LayerWriteAllAt(fd, bytes, static_cast<std::size_t>(got),
                                        static_cast<off_t>(length));
@@ -120,11 +122,13 @@ void GiveUp(int error) {
     const bool named = StillNamed();
     LayerTruncate(Fd, static_cast<off_t>(Length));
     int ignored = 0;
-    if (named && SetJournalAside(Path, ignored).empty() && LayerTruncate(Fd, 0) == 0) LayerFsync(Fd);
+    if (named) SetAside = SetJournalAside(Path, ignored);
+    if (named && SetAside.empty() && LayerTruncate(Fd, 0) == 0) LayerFsync(Fd);
     LayerClose(Fd);
     Fd = -1;
   }
   Path.clear();
+  Length = 0;
   if (Note != nullptr) Note(JournalEvent::GivenUp, error);
 }
 }  // namespace
@@ -184,22 +188,37 @@ void JournalChange(const JournalEntryRec& entry) {
 void SetJournalNote(JournalNote note) { Note = note; }
 
 bool ReadyJournalForSave(int& error) {
+  MadeForSave = Fd < 0;
   if (Fd >= 0 ? !StillThere(error) : !MakeFile(error)) return false;
   // The save syncs the journal's folder with its images' before it commits.
   NameSynced = true;
   return true;
 }
 
+int SyncJournalFolder() { return Fd < 0 ? 0 : LayerSyncFolderOf(Path, Fd); }
+
+void DropJournalOfSave() {
+  if (!MadeForSave || Fd < 0) return;
+  LayerUnlink(Path.c_str());
+  LayerClose(Fd);
+  Fd = -1;
+  Path.clear();
+  Length = 0;
+}
+
 std::string JournalFolder() { return Path.empty() ? std::string() : DirectoryOf(Path); }
 
-bool CommitSave(const SaveCommitRec& commit, int& error, bool& written) {
+bool CommitSave(const SaveCommitRec& commit, int& error, bool& mayStand) {
   std::uint8_t bytes[JournalLongestRecord];
-  written = false;
+  mayStand = false;
+  bool written = false;
   if (Fd < 0) {
     error = EBADF;
     return false;
   }
   if (Append(bytes, EncodeSaveCommit(commit, bytes), error, written)) return true;
+  if (LayerTruncate(Fd, static_cast<off_t>(Length)) == 0 && LayerFsync(Fd) == 0) return false;
+  mayStand = written;
   GiveUp(error);
   return false;
 }
@@ -210,6 +229,9 @@ void RemoveJournal(const JournalHeaderRec& saved) {
   Fd = -1;
   Path.clear();
   Length = 0;
+  // What a give-up set aside holds no change the files now lack.
+  if (!SetAside.empty()) RemoveOwnFile(SetAside);
+  SetAside.clear();
   Loaded = saved;
   GivenUp = false;
 }
@@ -219,7 +241,8 @@ void CloseJournal() {
   Fd = -1;
   Path.clear();
   Length = 0;
-  Begun = GivenUp = NameSynced = false;
+  Begun = GivenUp = NameSynced = MadeForSave = false;
+  SetAside.clear();
   Loaded = JournalHeaderRec{};
 }
 

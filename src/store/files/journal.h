@@ -55,17 +55,24 @@ void SetJournalNote(JournalNote note);
 // its images. False with error set when none can be had: the save then goes
 // on without a commit.
 bool ReadyJournalForSave(int& error);
+// Makes the journal's name durable with the save's images: a sync of its
+// folder. 0, or -1 with errno set.
+int SyncJournalFolder();
+// A save that failed before its commit: a journal made for it alone goes.
+void DropJournalOfSave();
 // The folder of the journal on disk ("." beside the data files); empty when
 // there is none.
 std::string JournalFolder();
 // Appends the commit and syncs it: from here the save is the files' state,
-// and a start finishes it. False with error set when it may not be on disk;
-// written tells whether all its bytes went in (a failed sync), in which case
-// the images must stay. The journal is then given up.
-bool CommitSave(const SaveCommitRec& commit, int& error, bool& written);
+// and a start finishes it. False with error set when it failed: it is then
+// cut off again and the journal goes on as before; only when even that
+// fails is the journal given up, and mayStand tells that the commit may
+// still be on disk, so its images must stay for the next start.
+bool CommitSave(const SaveCommitRec& commit, int& error, bool& mayStand);
 // After the files are replaced: the journal goes (emptied where its folder
-// no longer lets it go, which holds nothing just the same), and a run that
-// goes on journals its changes over the files as saved.
+// no longer lets it go, which holds nothing just the same), with what a
+// give-up of this run set aside, and a run that goes on journals its
+// changes over the files as saved.
 void RemoveJournal(const JournalHeaderRec& saved);
 // Lets go of the journal and leaves it on disk (the end of a run that did
 // not save, a test starting afresh).

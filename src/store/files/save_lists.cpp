@@ -3,6 +3,8 @@
 #include "store/files/save_lists.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,11 +24,16 @@ int Errno() { return errno != 0 ? errno : EIO; }
 
 // The folder refuses a new file or a rename there, though the file itself
 // may still be writable.
-bool Refused(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+// (A read-only file system is no reason to write in place.)
+bool Refused(int error) { return error == EACCES || error == EPERM; }
 // A rename that cannot replace this name (a mount point of its own, another
 // mount) while the file itself may still be rewritten.
 bool CannotReplace(int error) { return Refused(error) || error == EBUSY || error == EXDEV; }
 bool NoSpace(int error) { return error == ENOSPC || error == EDQUOT; }
+// No folder would take a journal: it is not the disk that fails.
+bool NoPlace(int error) {
+  return error == EACCES || error == EPERM || error == EROFS || error == EEXIST || error == ENOENT;
+}
 
 // One changed list in the save.
 struct Image {
@@ -119,11 +126,19 @@ int PlaceImage(Image& image, bool journalled) {
 
 bool AllocationUnsupported(int error) { return error == EOPNOTSUPP || error == ENOSYS; }
 
+// A file marked immutable or append-only can be neither replaced nor
+// rewritten: found before the commit, so that the save is refused whole.
+bool Unchangeable(int fd) {
+  int flags = 0;
+  return ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+}
+
 // Prepares one list: its image whole on disk, or the room to write it in
 // place reserved. 0, or the system's error number.
 int Prepare(Image& image, bool journalled) {
   image.NewFile = image.Held->Fd < 0;
   if (!image.NewFile && ::fstat(image.Held->Fd, &image.Old) != 0) return Errno();
+  if (!image.NewFile && Unchangeable(image.Held->Fd)) return EPERM;
   if (int error = PlaceImage(image, journalled); error != 0) return error;
   const auto length = static_cast<off_t>(image.Source->Bytes);
   // The blocks of a file rewritten in place are reserved first, so that a
@@ -167,8 +182,9 @@ int Replace(Image& image) {
   return 0;
 }
 
-// The folders that hold the images, or the files renamed, synced once each.
-bool SyncFolders(const Image* images, int count, bool renamed, const std::string& journal) {
+// The folders that hold the images (and the journal, journalled), or the
+// files renamed, synced once each.
+bool SyncFolders(const Image* images, int count, bool renamed, bool journalled) {
   std::string synced[4];
   int done = 0;
   auto sync = [&](const std::string& path, int fd) {
@@ -176,9 +192,9 @@ bool SyncFolders(const Image* images, int count, bool renamed, const std::string
     for (int i = 0; i < done; ++i)
       if (synced[i] == folder) return true;
     synced[done++] = folder;
-    return LayerSyncFolderOf(path, fd) == 0;
+    return (fd < 0 ? SyncJournalFolder() : LayerSyncFolderOf(path, fd)) == 0;
   };
-  bool all = journal.empty() || sync(journal, -1);
+  bool all = !journalled || sync(JournalPath(), -1);
   for (int i = 0; i < count; ++i) {
     const Image& image = images[i];
     if (renamed ? image.How == 'R' : image.How == 'R' || image.How == 'I')
@@ -204,14 +220,15 @@ bool NotSaved(Image* images, int count, const int* errors, int first, bool keepI
               SaveReport& report) {
   bool full = false;
   for (int i = 0; i < count; ++i) {
-    if (keepImages) LayerClose(images[i].Fd);
-    else Abandon(images[i]);
+    if (!keepImages) Abandon(images[i]);
+    else if (images[i].Fd >= 0) LayerClose(images[i].Fd);
     const int error = errors[i] != 0 ? errors[i] : first;
     report.Failed[report.Count++] = {DataFileNames[images[i].List], error};
     full = full || NoSpace(error);
   }
   if (full)
     for (int i = 0; i < count; ++i) report.BytesNeeded += images[i].Source->Bytes;
+  if (!keepImages) DropJournalOfSave();
   return false;
 }
 }  // namespace
@@ -221,8 +238,12 @@ bool SaveLists(HeldFile* const (&held)[3], const ListImage (&images)[3], SaveRep
   report = SaveReport{};
   Image prepared[3];
   int count = 0, errors[3] = {}, first = 0;
+  // No journal to commit to where no folder takes one: the files are saved
+  // without (each old or new); a journal that cannot be written stops it.
   int journalError = 0;
   const bool journalled = ReadyJournalForSave(journalError);
+  if (!journalled && !NoPlace(journalError)) first = journalError;
+  // Once one image fails the rest are not tried: nothing is replaced.
   for (int list = 0; list < 3; ++list) {
     if (!images[list].Changed) continue;
     Image& image = prepared[count];
@@ -231,23 +252,24 @@ bool SaveLists(HeldFile* const (&held)[3], const ListImage (&images)[3], SaveRep
     image.Source = &images[list];
     StoreFailure failure;
     // Never opened in this process (tests): opened here as at start.
-    errors[count] = image.Held->Path.empty() && !OpenExisting(*image.Held, failure)
-                        ? failure.Code
-                        : Prepare(image, journalled);
+    if (first == 0)
+      errors[count] = image.Held->Path.empty() && !OpenExisting(*image.Held, failure)
+                          ? failure.Code
+                          : Prepare(image, journalled);
     if (first == 0) first = errors[count];
     ++count;
   }
-  if (first == 0 && !SyncFolders(prepared, count, false, journalled ? JournalPath() : ""))
+  if (first == 0 && !SyncFolders(prepared, count, false, journalled))
     first = Errno();
   if (first != 0) return NotSaved(prepared, count, errors, first, false, report);
-  bool written = false;
-  if (journalled && !CommitSave(CommitOf(prepared, count), first, written))
-    return NotSaved(prepared, count, errors, first, written, report);
+  bool mayStand = false;
+  if (journalled && !CommitSave(CommitOf(prepared, count), first, mayStand))
+    return NotSaved(prepared, count, errors, first, mayStand, report);
 
   for (int i = 0; i < count; ++i)
     if (int error = Replace(prepared[i]); error != 0)
       report.NotInPlace[report.Unfinished++] = {DataFileNames[prepared[i].List], error};
-  if (!SyncFolders(prepared, count, true, "") && report.Unfinished == 0)
+  if (!SyncFolders(prepared, count, true, false) && report.Unfinished == 0)
     for (int i = 0; i < count; ++i)
       if (prepared[i].How == 'R') report.NotInPlace[report.Unfinished++] = {DataFileNames[prepared[i].List], Errno()};
   for (int i = 0; i < count; ++i) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "shell/console/stop.h"
+#include "store/files/club_lock.h"
 #include "store/files/file_layer.h"
 #include "store/files/record_codec.h"
 
@@ -30,6 +31,8 @@ void DataDirTest::SetUp() {
 }
 
 void DataDirTest::TearDown() {
+  InitState();
+  ReleaseClubLocks();
   ResetFileFaults();
   WriteBlockBytes = 64 * 1024;
   EXPECT_EQ(chdir(OldCwd.c_str()), 0);
@@ -115,7 +118,7 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 
 namespace {
 template <typename Rec>
-Bytes ListImage(Rec& list, std::size_t size, void (*encode)(const Rec&, std::uint8_t*)) {
+Bytes ImageOfList(Rec& list, std::size_t size, void (*encode)(const Rec&, std::uint8_t*)) {
   Bytes all;
   for (Rec* rec = list.Next; rec != &list; rec = rec->Next) {
     all.resize(all.size() + size);
@@ -131,23 +134,26 @@ Bytes ListImage(Rec& list, std::size_t size, void (*encode)(const Rec&, std::uin
 }
 }  // namespace
 
-Bytes PlayerListImage() { return ListImage(PlayerList, PlayerRecordSize, EncodePlayer); }
-Bytes CourseListImage() { return ListImage(CourseList, CourseRecordSize, EncodeCourse); }
-Bytes GameListImage() { return ListImage(GameList, GameRecordSize, EncodeGame); }
+Bytes PlayerListImage() { return ImageOfList(PlayerList, PlayerRecordSize, EncodePlayer); }
+Bytes CourseListImage() { return ImageOfList(CourseList, CourseRecordSize, EncodeCourse); }
+Bytes GameListImage() { return ImageOfList(GameList, GameRecordSize, EncodeGame); }
 
 std::string ReportText(const SaveReport& report) {
   std::string text;
   for (int i = 0; i < report.Count; ++i) {
     const SaveFailure& failure = report.Failed[i];
-    text += std::string(failure.File) + " " + std::to_string(failure.Code) +
-            (failure.Incomplete ? " incomplete" : "") + "\n";
+    text += std::string(failure.File) + " " + std::to_string(failure.Code) + "\n";
+  }
+  for (int i = 0; i < report.Unfinished; ++i) {
+    const SaveFailure& failure = report.NotInPlace[i];
+    text += std::string(failure.File) + " " + std::to_string(failure.Code) + " not in place\n";
   }
   return text;
 }
 
 ::testing::AssertionResult SavedAll() {
   SaveReport report;
-  if (SaveDataFiles(report)) return ::testing::AssertionSuccess();
+  if (SaveDataFiles(report) && report.Unfinished == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "not saved:\n" << ReportText(report);
 }
 

@@ -43,7 +43,8 @@ Bytes GameListImage();
 
 // Saves every changed list; a failure lists the files not saved.
 ::testing::AssertionResult SavedAll();
-// "golf.gam 28" or "golf.gam 5 incomplete" for each file not saved, one a line.
+// "golf.gam 28" for each file not saved, "golf.gam 5 not in place" for each
+// saved and left for the next start, one a line.
 std::string ReportText(const SaveReport& report);
 
 struct ChildResult {

@@ -1,8 +1,9 @@
-// Saving under faults: whatever fails, each data file is its old image or its
-// new one (or, rewritten in place and cut short, reported incomplete), every
-// changed file is tried, the report names exactly the files not saved, no
-// temporary file is left, and a second save writes what is left whole. A
-// kill at any call of a save leaves files that load, each old or new.
+// Saving under faults: whatever fails before the save is committed, every
+// data file keeps its old image, the report names each changed file with
+// the reason, nothing of the save is left behind and the next save writes
+// everything whole; whatever fails after, the save stands and the next
+// start finishes it. A kill at any call of a save, and a start after it,
+// leave the three files all old or all new.
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "store/files/club_folder.h"
 #include "store/files/data_dir.h"
 #include "store/files/datafiles.h"
 #include "store/files/file_layer.h"
@@ -73,42 +75,50 @@ struct SaveFaultsTest : DataDirTest {
     return names;
   }
 
-  // After a save that may have failed with error: the report names exactly
-  // the files that do not hold their new image; each of those is old unless
-  // reported incomplete (only in place) and keeps its changed flag. Returns
-  // how many files failed.
-  int ExpectOutcome(const SaveReport& report, int error) {
-    for (int i = 0; i < 3; ++i) {
-      SCOPED_TRACE(SaveOrder[i]);
-      const SaveFailure* failed = nullptr;
-      for (int f = 0; f < report.Count; ++f)
-        if (std::string(report.Failed[f].File) == SaveOrder[i]) failed = &report.Failed[f];
-      Bytes now = ReadBytes(SaveOrder[i]);
-      if (failed == nullptr) {
-        EXPECT_EQ(now, New[i]);
-        EXPECT_FALSE(*ChangedFlags[i]) << "a saved list counts as unchanged";
-      } else {
-        EXPECT_EQ(failed->Code, error);
-        if (!failed->Incomplete) {
-          EXPECT_EQ(now, Old[i]);
-        }
-        EXPECT_TRUE(!failed->Incomplete || Linked) << "only an in-place rewrite is cut short";
-        EXPECT_TRUE(*ChangedFlags[i]);
-      }
-      if (Linked) {
-        EXPECT_EQ(StatOf(SaveOrder[i]).st_ino, StatOf(LinkOf(i)).st_ino);
-        EXPECT_EQ(StatOf(SaveOrder[i]).st_nlink, 2u);
-      }
+  // A start as an import makes it: a committed save is finished.
+  void Start() {
+    InitState();
+    StoreFailure failure;
+    FoundJournal waiting;
+    ASSERT_TRUE(OpenClubFolder(ClubUse::Import, [](std::string_view) {}, waiting, failure))
+        << failure.Place;
+    EXPECT_TRUE(waiting.Path.empty());
+  }
+
+  bool All(const Bytes (&images)[3]) {
+    for (int i = 0; i < 3; ++i)
+      if (ReadBytes(SaveOrder[i]) != images[i]) return false;
+    return true;
+  }
+
+  // After a save that may have failed with error: not saved, every file
+  // old, each changed file reported and still changed; or saved, and every
+  // file new once a start has finished what was left. Nothing else stays in
+  // the folder. Returns whether it was saved.
+  bool ExpectOutcome(bool saved, const SaveReport& report, int error) {
+    if (!saved) {
+      EXPECT_EQ(report.Count, 3) << ReportText(report);
+      for (int i = 0; i < report.Count; ++i) EXPECT_EQ(report.Failed[i].Code, error) << ReportText(report);
+      EXPECT_TRUE(All(Old));
+      for (bool* flag : ChangedFlags) EXPECT_TRUE(*flag);
+    } else {
+      for (bool* flag : ChangedFlags) EXPECT_FALSE(*flag) << "a saved list counts as unchanged";
+      if (report.Unfinished > 0) Start();
+      EXPECT_TRUE(All(New)) << ReportText(report);
     }
-    EXPECT_EQ(DirEntries(), ExpectedEntries()) << "a temporary file was left";
-    return report.Count;
+    for (int i = 0; i < 3 && Linked; ++i) {
+      EXPECT_EQ(StatOf(SaveOrder[i]).st_ino, StatOf(LinkOf(i)).st_ino);
+      EXPECT_EQ(StatOf(SaveOrder[i]).st_nlink, 2u);
+    }
+    EXPECT_EQ(DirEntries(), ExpectedEntries()) << "something of the save was left";
+    return saved;
   }
 
   // A second save with no fault left writes every file whole.
   void ExpectRetrySavesAll() {
     ResetFileFaults();
     EXPECT_TRUE(SavedAll());
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadBytes(SaveOrder[i]), New[i]) << SaveOrder[i];
+    EXPECT_TRUE(All(New));
     EXPECT_EQ(DirEntries(), ExpectedEntries());
   }
 };
@@ -117,40 +127,40 @@ struct FailingCall {
   const char* Title;
   FileOp Op;
   int Error;
-  bool Fails;  // false: the save succeeds all the same
+  bool RefusesAtFirst;  // its first call fails the save; otherwise the save stands
 };
 
-// Through a temporary file: a failure leaves the old file.
+// Through a new file beside each old one.
 const FailingCall ReplacingCalls[] = {
-    {"temporary file cannot be created", FileOp::Create, ENOSPC, true},
+    {"new file cannot be created", FileOp::Create, ENOSPC, true},
     {"input/output error on create", FileOp::Create, EIO, true},
     {"write fails", FileOp::Write, EIO, true},
     {"write finds the disk full", FileOp::Write, ENOSPC, true},
     {"fsync fails", FileOp::Fsync, EIO, true},
-    {"rename fails", FileOp::Rename, EIO, true},
+    {"folder sync fails", FileOp::SyncDirectory, EIO, true},
+    // After the commit: finished at the next start.
+    {"rename fails", FileOp::Rename, EIO, false},
     // A mode a new file cannot take: rewritten in place instead.
     {"chmod or chown refused", FileOp::Attributes, EPERM, false},
-    // The directory refuses a rename there: rewritten in place instead.
+    // The folder refuses the rename now: copied in place instead.
     {"rename refused", FileOp::Rename, EACCES, false},
-    {"directory sync unsupported", FileOp::SyncDirectory, EINVAL, false},
-    {"directory sync fails after the rename", FileOp::SyncDirectory, EIO, false},
+    {"folder sync unsupported", FileOp::SyncDirectory, EINVAL, false},
     {"closing the replaced file fails", FileOp::Close, EIO, false},
 };
 
-// In place: a failure before the first byte leaves the old file; after it,
-// the file is reported incomplete.
+// In place, from images beside the journal.
 const FailingCall InPlaceCalls[] = {
     {"no room to reserve", FileOp::Allocate, ENOSPC, true},
     {"write fails", FileOp::Write, EIO, true},
     {"write finds the disk full", FileOp::Write, ENOSPC, true},
-    {"truncate fails", FileOp::Truncate, EIO, true},
+    {"truncate fails", FileOp::Truncate, EIO, false},
     {"fsync fails", FileOp::Fsync, EIO, true},
 };
 
 // The k-th call of each failing operation in turn, for every k of a save:
 // the sweep ends at the first k past the save's last call of that kind.
 void Sweep(SaveFaultsTest& test, const FailingCall* calls, std::size_t count, int leastCalls) {
-  WriteBlockBytes = 64;  // one or two records a write: 11 writes a save
+  WriteBlockBytes = 64;  // one or two records a write
   for (std::size_t c = 0; c < count; ++c) {
     const FailingCall& call = calls[c];
     SCOPED_TRACE(call.Title);
@@ -160,18 +170,21 @@ void Sweep(SaveFaultsTest& test, const FailingCall* calls, std::size_t count, in
       test.Reload();
       InjectFault(call.Op, k, call.Error);
       SaveReport report;
-      bool saved = SaveDataFiles(report);
+      const bool saved = SaveDataFiles(report);
       if (FileCalls(call.Op) < k) {  // no call left to fail
         EXPECT_TRUE(saved) << ReportText(report);
-        test.ExpectOutcome(report, 0);
+        EXPECT_EQ(report.Unfinished, 0);
+        test.ExpectOutcome(saved, report, 0);
         break;
       }
-      int failed = test.ExpectOutcome(report, call.Error);
-      EXPECT_EQ(failed, call.Fails ? 1 : 0) << ReportText(report);
+      test.ExpectOutcome(saved, report, call.Error);
+      if (k == 1) {
+        EXPECT_EQ(saved, !call.RefusesAtFirst) << ReportText(report);
+      }
       test.ExpectRetrySavesAll();
-      if (k > 60) FAIL() << "the save never ends";
+      if (k > 80) FAIL() << "the save never ends";
     }
-    EXPECT_GT(k, call.Op == FileOp::Write ? 11 : leastCalls);
+    EXPECT_GT(k, leastCalls);
   }
 }
 
@@ -179,17 +192,22 @@ TEST_F(SaveFaultsTest, EveryCallOfASaveFailingLosesNothing) {
   Sweep(*this, ReplacingCalls, std::size(ReplacingCalls), 1);
 }
 
-TEST_F(SaveFaultsTest, EveryCallOfAnInPlaceRewriteFailingIsReportedAndRetriedWhole) {
+TEST_F(SaveFaultsTest, EveryCallOfAnInPlaceRewriteFailingLosesNothing) {
   Linked = true;
-  Sweep(*this, InPlaceCalls, std::size(InPlaceCalls), 3);
-  // Each write after the first of a file leaves it incomplete, and says so.
+  Sweep(*this, InPlaceCalls, std::size(InPlaceCalls), 2);
+  // A write into the file itself failing, after the commit: the save stands
+  // and the next start copies the image in.
   Reload();
-  InjectFault(FileOp::Write, 2, EIO);
+  // The journal's header, the three images a block of 64 bytes at a time,
+  // the commit; then golf.plr's copy.
+  const int committed = 1 + 11 + 1;
+  InjectFault(FileOp::Write, committed + 1, EIO);
   SaveReport report;
-  EXPECT_FALSE(SaveDataFiles(report));
-  EXPECT_EQ(ReportText(report), "golf.plr 5 incomplete\n");
-  EXPECT_NE(ReadBytes("golf.plr"), Old[0]);
-  ExpectRetrySavesAll();
+  EXPECT_TRUE(SaveDataFiles(report));
+  EXPECT_EQ(ReportText(report), "golf.plr 5 not in place\n");
+  EXPECT_NE(ReadBytes("golf.plr"), New[0]);
+  Start();
+  EXPECT_TRUE(All(New));
 }
 
 TEST_F(SaveFaultsTest, ShortWritesAreCompletedOrReportedWithTheDiskFull) {
@@ -202,14 +220,14 @@ TEST_F(SaveFaultsTest, ShortWritesAreCompletedOrReportedWithTheDiskFull) {
       Reload();
       InjectFault(FileOp::Write, k, 0, 7);
       EXPECT_TRUE(SavedAll());
-      ExpectOutcome({}, 0);
+      ExpectOutcome(true, {}, 0);
       // A short write and then no room, as on a disk filling up.
       Reload();
       InjectFault(FileOp::Write, k, 0, 7);
       InjectFault(FileOp::Write, k + 1, ENOSPC);
       SaveReport report;
-      EXPECT_FALSE(SaveDataFiles(report));
-      EXPECT_EQ(ExpectOutcome(report, ENOSPC), 1);
+      EXPECT_FALSE(ExpectOutcome(SaveDataFiles(report), report, ENOSPC));
+      EXPECT_EQ(report.BytesNeeded, New[0].size() + New[1].size() + New[2].size());
       ExpectRetrySavesAll();
     }
   }
@@ -225,52 +243,44 @@ TEST_F(SaveFaultsTest, InterruptedCallsAreRetried) {
                       FileOp::Allocate, FileOp::Truncate, FileOp::Attributes})
       for (int call : {1, 2}) InjectFault(op, call, EINTR);
     EXPECT_TRUE(SavedAll());
-    ExpectOutcome({}, 0);
+    ExpectOutcome(true, {}, 0);
   }
 }
 
 int KillAt = 0;
 
 // The process killed at the n-th call of a save, for every n, and then a
-// fresh start: every file loads, and each is its old image or its new one.
-TEST_F(SaveFaultsTest, AKillAtAnyCallOfASaveLeavesFilesThatLoadOldOrNew) {
+// fresh start: every file loads, and the three are all old or all new.
+TEST_F(SaveFaultsTest, AKillAtAnyCallOfASaveLeavesTheFilesAllOldOrAllNew) {
   WriteBlockBytes = 64;
-  for (KillAt = 1;; ++KillAt) {
-    SCOPED_TRACE("killed at call " + std::to_string(KillAt));
-    Reload();
-    ChildResult child = RunInChild([] {
-      SetFileCallHook([](FileOp, int call) {
-        if (call == KillAt) raise(SIGKILL);
-      });
-      SaveReport report;
-      SaveDataFiles(report);
-    });
-    InitState();
-    StoreFailure failure;
-    EXPECT_TRUE(LoadDataFiles(failure, [](std::string_view) {})) << failure.Place;
+  for (bool linked : {false, true}) {
+    Linked = linked;
     int replaced = 0;
-    for (int i = 0; i < 3; ++i) {
-      Bytes now = ReadBytes(SaveOrder[i]);
-      EXPECT_TRUE(now == Old[i] || now == New[i]) << SaveOrder[i];
-      if (now == New[i]) {
-        EXPECT_EQ(replaced, i) << "saved out of order";
-        ++replaced;
+    for (KillAt = 1;; ++KillAt) {
+      SCOPED_TRACE("killed at call " + std::to_string(KillAt) + (linked ? " in place" : ""));
+      Reload();
+      ChildResult child = RunInChild([] {
+        SetFileCallHook([](FileOp, int call) {
+          if (call == KillAt) raise(SIGKILL);
+        });
+        SaveReport report;
+        SaveDataFiles(report);
+      });
+      Start();
+      EXPECT_TRUE(All(Old) || All(New));
+      replaced += All(New);
+      EXPECT_EQ(DirEntries(), ExpectedEntries());
+      if (child.ExitCode == 0) {
+        EXPECT_TRUE(All(New));
+        break;
       }
+      EXPECT_EQ(child.ExitCode, -1) << "not killed: " << child.Output;
+      if (KillAt > 200) FAIL() << "the save never ends";
     }
-    // A killed save may leave its temporary file; nothing else.
-    for (const std::string& name : DirEntries())
-      if (name.find(".tmp") != std::string::npos)
-        unlink(name.c_str());
-      else
-        EXPECT_TRUE(name == "golf.plr" || name == "golf.crs" || name == "golf.gam") << name;
-    if (child.ExitCode == 0) {
-      EXPECT_EQ(replaced, 3);
-      break;
-    }
-    EXPECT_EQ(child.ExitCode, -1) << "not killed: " << child.Output;
-    if (KillAt > 200) FAIL() << "the save never ends";
+    // The kills after the commit came before the files were in place.
+    EXPECT_GT(replaced, 3);
+    EXPECT_GT(KillAt, 11 + 3 * 3);  // writes, and create, fsync, rename for each file
   }
-  EXPECT_GT(KillAt, 11 + 3 * 3);  // writes, and create, fsync, rename for each file
 }
 
 // A directory of its own to mount a file system on; only root may mount.
@@ -306,14 +316,14 @@ struct MountedDirTest : SaveFaultsTest {
   }
 };
 
-TEST_F(MountedDirTest, FullDiskKeepsTheOldGameFileAndTheOthersAreSaved) {
+TEST_F(MountedDirTest, AFullDiskSavesNothingAndSaysWhatTheSaveNeeds) {
   if (!MountTmpfs("size=32k")) GTEST_SKIP() << "mounting a small tmpfs needs root";
   ExtraGames = 1000;  // 64000 bytes of games: more than the disk holds
   Reload();
   SaveReport report;
-  EXPECT_FALSE(SaveDataFiles(report));
-  EXPECT_EQ(ReportText(report), "golf.gam 28\n");
-  EXPECT_EQ(ExpectOutcome(report, ENOSPC), 1);
+  EXPECT_FALSE(ExpectOutcome(SaveDataFiles(report), report, ENOSPC));
+  EXPECT_EQ(ReportText(report), "golf.plr 28\ngolf.crs 28\ngolf.gam 28\n");
+  EXPECT_EQ(report.BytesNeeded, New[0].size() + New[1].size() + New[2].size());
   // Room made: the next save writes the games.
   ASSERT_EQ(mount(nullptr, Mount.c_str(), nullptr, MS_REMOUNT, "size=1m"), 0);
   EXPECT_TRUE(SavedAll());
@@ -325,9 +335,8 @@ TEST_F(MountedDirTest, ReadOnlyFileSystemKeepsEveryFile) {
   Reload();
   ASSERT_TRUE(EnterReadOnlyView());
   SaveReport report;
-  EXPECT_FALSE(SaveDataFiles(report));
   // Never rewritten in place through the descriptors that could still write.
+  EXPECT_FALSE(ExpectOutcome(SaveDataFiles(report), report, EROFS));
   EXPECT_EQ(ReportText(report), "golf.plr 30\ngolf.crs 30\ngolf.gam 30\n");
-  EXPECT_EQ(ExpectOutcome(report, EROFS), 3);
 }
 }  // namespace

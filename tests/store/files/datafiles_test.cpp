@@ -18,6 +18,7 @@
 #include "app/command_loop.h"
 #include "app/state.h"
 #include "shell/console/stop.h"
+#include "store/files/club_folder.h"
 #include "store/files/data_dir.h"
 #include "store/files/datafiles.h"
 #include "store/files/file_layer.h"
@@ -335,15 +336,23 @@ TEST_F(DataFilesTest, AStartRemovesTheTemporaryFilesOfASaveCutShortAndNothingEls
 
   ReadOnlyView = true;  // a view takes no lock, so it leaves them alone
   StoreFailure failure;
-  const bool viewed = LoadDataFiles(failure, nullptr);
+  FoundJournal waiting;
+  static std::string Said;
+  const LoadNote note = [](std::string_view message) { Said += std::string(message) + "\n"; };
+  const bool viewed = OpenClubFolder(ClubUse::View, note, waiting, failure);
   ReadOnlyView = false;
   ASSERT_TRUE(viewed);
   EXPECT_TRUE(Exists("golf.gam.tmp"));
+  EXPECT_EQ(Said, "");
   ReleaseDataFiles();
 
-  ASSERT_TRUE(LoadDataFiles(failure, nullptr));
+  ASSERT_TRUE(OpenClubFolder(ClubUse::Import, note, waiting, failure)) << failure.Place;
   std::vector<std::string> expected(std::begin(FileNames), std::end(FileNames));
   expected.insert(expected.end(), kept.begin(), kept.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(DirEntries(), expected);
+  // What is at a name of ours but is not a file of ours is said, and stays.
+  EXPECT_NE(Said.find("  golf.crs.tmp is not this user's own file: left alone\n"), std::string::npos) << Said;
+  EXPECT_NE(Said.find("  golf.plr.tmp-dir000 is not this user's own file: left alone\n"), std::string::npos);
+  EXPECT_EQ(std::count(Said.begin(), Said.end(), '\n'), 2);
 }

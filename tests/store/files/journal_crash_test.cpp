@@ -8,14 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
 #include "store/files/data_dir.h"
+#include "store/files/club_folder.h"
 #include "store/files/datafiles.h"
 #include "store/files/journal.h"
 #include "store/files/journal_format.h"
-#include "store/files/journal_place.h"
+#include "store/files/file_names.h"
 #include "store/lists/lists.h"
 #include "support/crash_states.h"
 
@@ -35,8 +38,7 @@ struct JournalCrashTest : DataDirTest {
     InitState();
     StoreFailure failure;
     ASSERT_TRUE(LoadDataFiles(failure, [](std::string_view) {})) << failure.Place;
-    int error = 0;
-    ASSERT_TRUE(StartJournal(error)) << error;
+    BeginJournal(LoadedTies());
     Changes = {PlayerAddedEntry(*AddTestPlayer("Ann", "Lee")), DeletedEntry('G', 1)};
   }
 
@@ -47,32 +49,37 @@ struct JournalCrashTest : DataDirTest {
     JournalChange(Changes[change]);
     StopCrashRecording();
     ASSERT_TRUE(JournalKept());
-    int torn = 0;
+    int torn = 0, offered = 0;
     for (const CrashState& state : CrashStates()) {
       for (int i = 0; i < 3; ++i) EXPECT_EQ(state.at(Dir + "/" + Names[i]).Contents, Files[i]);
       auto journal = state.find(Dir + "/" + JournalFileName);
-      if (change == 0 && (journal == state.end() || journal->second.Contents.size() <= JournalHeaderBytes))
-        continue;  // no change had been confirmed: the start drops it
-      ASSERT_NE(journal, state.end()) << "a confirmed change lost with its journal";
+      ASSERT_TRUE(change == 0 || journal != state.end()) << "a confirmed change lost with its journal";
+      if (journal == state.end()) continue;  // the first change was never confirmed
+      // What the start makes of it: the one answer to whether it holds changes.
+      FoundJournal found;
+      found.Path = JournalFileName;
       const CrashBytes& bytes = journal->second.Contents;
-      JournalContents contents;
-      JournalRead read = ParseJournal(bytes.data(), bytes.size(), contents);
-      EXPECT_NE(read, JournalRead::Damaged);
-      torn += read == JournalRead::TornTail;
-      ASSERT_GE(contents.Entries.size(), change);
+      found.Size = bytes.size();
+      found.Read = ParseJournal(bytes.data(), bytes.size(), found.Contents);
+      if (!JournalHoldsChanges(found)) {
+        EXPECT_EQ(change, 0u) << "a confirmed change is not offered";
+        continue;
+      }
+      ++offered;
+      EXPECT_NE(found.Read, JournalRead::Damaged);
+      torn += found.Read == JournalRead::TornTail;
+      const JournalContents& contents = found.Contents;
+      ASSERT_GE(contents.Entries.size(), std::max<std::size_t>(change, 1));
       ASSERT_LE(contents.Entries.size(), change + 1);
       for (std::size_t e = 0; e < contents.Entries.size(); ++e) {
         EXPECT_EQ(contents.Entries[e].Kind, Changes[e].Kind);
         EXPECT_EQ(contents.Entries[e].Number, Changes[e].Number);
       }
-      // Over the files as they stand, so the start offers it.
-      JournalHeaderRec now;
-      int error = 0;
-      ASSERT_TRUE(TieDataFiles(now, error));
-      EXPECT_TRUE(now == contents.Header);
+      // Over the files as they were loaded, so the start offers it.
+      EXPECT_TRUE(LoadedTies() == contents.Header);
     }
-    // The model reached an append cut short (the first change's header and
-    // entry go in one write: half of it is no more than a header).
+    // The model reached the change on disk, and an append cut short.
+    EXPECT_GT(offered, 0);
     if (change > 0) {
       EXPECT_GT(torn, 0);
     }

@@ -1,6 +1,8 @@
 // The journal's bytes: every kind of entry reads back as written, a header's
 // exact bytes, a last entry cut short or spoilt anywhere is left out while
-// everything before it stands, and damage further in spoils the whole.
+// everything before it stands, and damage further in spoils the whole; a
+// save's commit reads back as written, is the last record there is, and one
+// cut short commits nothing.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -107,15 +109,19 @@ TEST(JournalFormatTest, ASpoiltLastEntryIsLeftOutAndDamageFurtherInSpoilsAll) {
     EXPECT_EQ(ParseJournal(spoilt.data(), spoilt.size(), contents), JournalRead::TornTail) << at;
     EXPECT_EQ(contents.Entries.size(), entries.size() - 1);
   }
-  // The first entry spoilt, with six whole ones after it.
-  JournalBytes spoilt = full;
+  // The first entry spoilt, with more whole ones after it than a torn
+  // append can leave.
+  std::vector<JournalEntryRec> many;
+  for (int copy = 0; copy < 8; ++copy) many.insert(many.end(), entries.begin(), entries.end());
+  JournalBytes spoilt = Journal(many);
+  ASSERT_GT(spoilt.size() - JournalHeaderBytes, JournalLongestRecord + JournalLongestEntry);
   spoilt[JournalHeaderBytes + 10] ^= 1;
   JournalContents contents;
   EXPECT_EQ(ParseJournal(spoilt.data(), spoilt.size(), contents), JournalRead::Damaged);
   EXPECT_TRUE(contents.Entries.empty());
   // Trailing zeros longer than any append (a file grown, its data lost).
   JournalBytes zeros = full;
-  zeros.resize(full.size() + JournalLongestEntry + 1, 0);
+  zeros.resize(full.size() + JournalLongestRecord + 1, 0);
   EXPECT_EQ(ParseJournal(zeros.data(), zeros.size(), contents), JournalRead::Damaged);
 }
 
@@ -132,6 +138,54 @@ TEST(JournalFormatTest, ABadHeaderIsDamage) {
   for (std::size_t size = 0; size < JournalHeaderBytes; ++size)
     EXPECT_EQ(ParseJournal(full.data(), size, contents), JournalRead::Damaged) << size;
   EXPECT_EQ(ParseJournal(full.data(), JournalHeaderBytes, contents), JournalRead::Whole);
+}
+
+SaveCommitRec SampleCommit() {
+  SaveCommitRec commit;
+  commit.Files[0] = {'R', {72, 0x11223344}, ImagePlace::Club, "golf.plr.tmp"};
+  commit.Files[2] = {'I', {0, 0}, ImagePlace::State, std::string(LongestImageName, 'g')};
+  return commit;
+}
+
+TEST(JournalFormatTest, ACommitReadsBackAsWrittenAndEndsTheJournal) {
+  JournalBytes bytes = Journal(EveryKind());
+  const std::size_t entries = bytes.size();
+  AppendSaveCommit(SampleCommit(), bytes);
+  JournalContents contents;
+  ASSERT_EQ(ParseJournal(bytes.data(), bytes.size(), contents), JournalRead::Whole);
+  EXPECT_TRUE(contents.Committed);
+  EXPECT_EQ(contents.Commit, SampleCommit());
+  EXPECT_EQ(contents.Entries.size(), EveryKind().size());
+  // Each file saved: how, size, CRC, place, the name's length, the name.
+  EXPECT_EQ(bytes.size(), entries + JournalEntryHeadBytes + 1 + (15 + 12) + 1 + (15 + LongestImageName));
+  // Cut short anywhere, it commits nothing and the changes stand.
+  for (std::size_t cut = entries + 1; cut < bytes.size(); ++cut) {
+    ASSERT_EQ(ParseJournal(bytes.data(), cut, contents), JournalRead::TornTail) << cut;
+    EXPECT_FALSE(contents.Committed);
+    EXPECT_EQ(contents.Entries.size(), EveryKind().size());
+  }
+  // Nothing comes after a commit.
+  JournalBytes more = bytes;
+  AppendJournalEntry(AllUpdatedEntry(), more);
+  EXPECT_EQ(ParseJournal(more.data(), more.size(), contents), JournalRead::Damaged);
+  EXPECT_FALSE(contents.Committed);
+}
+
+TEST(JournalFormatTest, ACommitOfFieldsThatMakeNoSaveIsNotTaken) {
+  const SaveCommitRec spoilt[] = {
+      {{{'X', {1, 1}, ImagePlace::Club, "golf.plr.tmp"}, {}, {}}},   // no such way
+      {{{'R', {1, 1}, ImagePlace::Club, "../golf.plr"}, {}, {}}},    // a name outside its folder
+      {{{'R', {1, 1}, ImagePlace::Club, ""}, {}, {}}},               // no name
+      {{{'I', {1, 1}, static_cast<ImagePlace>('Q'), "x.tmp"}, {}, {}}},  // no such place
+  };
+  for (const SaveCommitRec& commit : spoilt) {
+    JournalBytes bytes = Journal({});
+    AppendSaveCommit(commit, bytes);
+    JournalContents contents;
+    EXPECT_EQ(ParseJournal(bytes.data(), bytes.size(), contents), JournalRead::TornTail)
+        << commit.Files[0].Image;
+    EXPECT_FALSE(contents.Committed);
+  }
 }
 
 TEST(JournalFormatTest, EntriesThatNameNoKindOrListAreNotTaken) {

@@ -1,8 +1,8 @@
 // What a save keeps of the file it replaces: a symbolic link stays a link
-// and its target gets the new contents, the owner and the mode stay, a file
-// that a new one could not keep (another owner, a directory that refuses new
-// files) is rewritten in place, and the stale temporary names of a crashed
-// run are passed by untouched.
+// and its target gets the new contents, the owner, group and mode stay, a
+// file that a new one could not stand in for (another owner, others may
+// write it, a directory that refuses new files) is rewritten in place, and
+// names of ours that hold what is not ours are passed by untouched.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,20 +70,45 @@ TEST_F(SaveLinksTest, ASymbolicLinkStaysALinkAndItsTargetGetsTheNewImage) {
   EXPECT_EQ(child.Output, "read club/data/players (a record cut short)");
 }
 
-TEST_F(SaveLinksTest, TheOwnerAndTheModeOfTheReplacedFileStay) {
+// A file that a new one can stand in for (this user's, of one name, that no
+// one else may write) is replaced, taking its mode and group; one of
+// another owner, or that others may write, is rewritten in place. Either
+// way owner, group and mode stay as they were.
+TEST_F(SaveLinksTest, TheOwnerGroupAndModeOfASavedFileStay) {
   if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
   for (const char* name : {"golf.plr", "golf.crs", "golf.gam"}) WriteBytes(name, {});
-  ASSERT_EQ(chown("golf.plr", NobodyId, NobodyId), 0);
-  ASSERT_EQ(chmod("golf.plr", 0604), 0);
-  ino_t before = StatOf("golf.plr").st_ino;
+  ASSERT_EQ(chown("golf.plr", 0, NobodyId), 0);
+  ASSERT_EQ(chmod("golf.plr", 0640), 0);
+  ASSERT_EQ(chown("golf.crs", NobodyId, NobodyId), 0);
+  ASSERT_EQ(chmod("golf.crs", 0604), 0);
+  ASSERT_EQ(chmod("golf.gam", 0664), 0);
+  struct Expected {
+    const char* Name;
+    bool Replaced;
+    uid_t Owner;
+    gid_t Group;
+    mode_t Mode;
+  } expected[] = {
+      {"golf.plr", true, 0, NobodyId, 0640},
+      {"golf.crs", false, NobodyId, NobodyId, 0604},
+      {"golf.gam", false, 0, 0, 0664},
+  };
+  ino_t before[3];
+  for (int i = 0; i < 3; ++i) before[i] = StatOf(expected[i].Name).st_ino;
   LoadAndChange();
   EXPECT_TRUE(SavedAll());
-  struct stat after = StatOf("golf.plr");
-  EXPECT_NE(after.st_ino, before);  // replaced, not rewritten
-  EXPECT_EQ(after.st_uid, NobodyId);
-  EXPECT_EQ(after.st_gid, NobodyId);
-  EXPECT_EQ(after.st_mode & 07777, 0604u);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(expected[i].Name);
+    struct stat after = StatOf(expected[i].Name);
+    EXPECT_EQ(after.st_ino != before[i], expected[i].Replaced);
+    EXPECT_EQ(after.st_uid, expected[i].Owner);
+    EXPECT_EQ(after.st_gid, expected[i].Group);
+    EXPECT_EQ(after.st_mode & 07777, expected[i].Mode);
+  }
   EXPECT_EQ(ReadBytes("golf.plr"), PlayerListImage());
+  EXPECT_EQ(ReadBytes("golf.crs"), CourseListImage());
+  EXPECT_EQ(ReadBytes("golf.gam"), GameListImage());
+  EXPECT_EQ(DirEntries(), (std::vector<std::string>{"golf.crs", "golf.gam", "golf.plr"}));
 }
 
 // Run as an unprivileged user (root ignores permissions): golf.plr belongs
