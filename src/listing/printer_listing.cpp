@@ -37,6 +37,9 @@ std::string ListingHeading() {
 bool PrinterAvailable() {
   if (ProbePrinter()) return true;
   ShowMessage("Printer is not available");
+  // The printing library is opened only at the first print, so a machine
+  // without it runs the program and learns here what to install.
+  if (PrintingLibraryMissing()) WriteMessageLine("Install the package libcups2 to print");
   return false;
 }
 

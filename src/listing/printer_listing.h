@@ -12,7 +12,8 @@ inline constexpr int PrinterPageLines = 54;
 std::string ListingHeading();
 
 // Probes the printer (its blank opens the job). When it is not available:
-// "Printer is not available", a line end, a beep, and false.
+// "Printer is not available", a line end, a beep, and false; when the
+// printing library is not installed, a line naming its package follows.
 bool PrinterAvailable();
 
 // Prints the listing into the job PrinterAvailable opened and sends it. A

@@ -197,20 +197,24 @@ TEST_F(PrinterListingTest, TextFilterMakesOneSheetPerListingPage) {
   }
 }
 
-// Each test points the client at a scheduler that cannot print: none at
-// all, or one without a default destination.
+// Each test points the client at a scheduler that cannot print (none at
+// all, or one without a default destination), or the printer at a library
+// that is not installed.
 struct NoPrinterTest : ConsoleTest {
   PrivateCupsd Cupsd;
+  std::vector<GameRec*> Games;
   void SetUp() override {
     ConsoleTest::SetUp();
     DrawStartScreen();
     AddTestPlayer("Ann", "Lee");
-    AddDatedGames("Ann", "Lee", 3);
+    Games = AddDatedGames("Ann", "Lee", 3);
   }
   void TearDown() override {
     StopPrivateCupsd(Cupsd);
+    UsePrintingLibrary(CupsLibrary);
     ConsoleTest::TearDown();
   }
+  // Only the missing library adds a line after the message.
   void ExpectNotAvailable() {
     Keys.Type("1\rBP");
     ListGamesCommand();
@@ -234,5 +238,32 @@ TEST_F(NoPrinterTest, NoDefaultDestination) {
   ExpectNotAvailable();
   EXPECT_EQ(JobCount(), 0);
   EXPECT_EQ(ReadWholeFile(output), "");
+}
+
+// Whatever the scheduler, a library that cannot be opened is named by its
+// package, under the usual message and its one beep; the next listing
+// tries the library again.
+TEST_F(NoPrinterTest, PrintingLibraryNotInstalled) {
+  std::string reason;
+  if (!CupsdInstalled(reason)) GTEST_SKIP() << reason;
+  ASSERT_TRUE(StartPrivateCupsd(Cupsd, reason)) << reason;
+  std::string output = Cupsd.Dir + "/pass.out";
+  ASSERT_TRUE(AddQueue(Cupsd, "pass", QueueKind::PassThrough, output, reason)) << reason;
+  ASSERT_TRUE(SetDefaultQueue("pass", reason)) << reason;
+  UsePrintingLibrary("libparvanta-not-installed.so.2");
+  Keys.Type("1\rBP");
+  ListGamesCommand();
+  EXPECT_EQ(TrimmedPromptRow(CursorRow() - 2), "Printer is not available");
+  EXPECT_EQ(LastMessage(), "Install the package libcups2 to print");
+  EXPECT_EQ(Keys.Bells, 1);
+  EXPECT_EQ(Keys.ReadsPastEnd, 0);
+  EXPECT_EQ(ReadWholeFile(output), "");
+
+  UsePrintingLibrary(CupsLibrary);
+  Keys.Type("1\rBP");
+  ListGamesCommand();
+  EXPECT_TRUE(WaitForJobs(60)) << "a job did not end";
+  EXPECT_EQ(Keys.Bells, 1);
+  EXPECT_EQ(ReadWholeFile(output), ExpectedJob(Games));
 }
 }  // namespace

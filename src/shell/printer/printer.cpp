@@ -26,7 +26,9 @@ struct CupsCalls {
   decltype(&cupsLastErrorString) LastErrorString;
 };
 CupsCalls Cups;
-bool CupsTried = false, CupsLoaded = false;
+const char* CupsName = CupsLibrary;
+void* CupsHandle = nullptr;
+bool CupsTried = false, CupsLoaded = false, CupsMissing = false;
 
 template <typename Function>
 bool Find(void* library, const char* name, Function& function) {
@@ -39,7 +41,8 @@ bool Find(void* library, const char* name, Function& function) {
 bool LoadCups() {
   if (CupsTried) return CupsLoaded;
   CupsTried = true;
-  void* library = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+  void* library = dlopen(CupsName, RTLD_NOW | RTLD_LOCAL);
+  CupsMissing = library == nullptr;
   if (library == nullptr) return false;
   CupsLoaded = Find(library, "cupsGetNamedDest", Cups.GetNamedDest) &&
                Find(library, "cupsGetOption", Cups.GetOption) &&
@@ -52,7 +55,10 @@ bool LoadCups() {
                Find(library, "cupsFinishDocument", Cups.FinishDocument) &&
                Find(library, "cupsCancelJob2", Cups.CancelJob2) &&
                Find(library, "cupsLastErrorString", Cups.LastErrorString);
-  if (!CupsLoaded) dlclose(library);
+  if (CupsLoaded)
+    CupsHandle = library;
+  else
+    dlclose(library);
   return CupsLoaded;
 }
 
@@ -83,6 +89,16 @@ void DiscardPrinterJob() {
   JobBytes.clear();
   JobDestination.clear();
   JobOpen = false;
+}
+
+bool PrintingLibraryMissing() { return CupsMissing; }
+
+void UsePrintingLibrary(const char* name) {
+  DiscardPrinterJob();
+  if (CupsHandle != nullptr) dlclose(CupsHandle);
+  CupsHandle = nullptr;
+  CupsName = name;
+  CupsTried = CupsLoaded = CupsMissing = false;
 }
 
 void PrinterNewLine() { PrinterStream.Write("\r\n"); }

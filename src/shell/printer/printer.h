@@ -16,10 +16,20 @@ void PrinterNewLine();
 void PrinterFormFeed();
 
 // Finds the default destination and checks that it takes jobs. On success
-// opens a fresh job holding one blank and gives true; false when there is no
-// default destination, the scheduler cannot be reached, or the destination
-// rejects jobs.
+// opens a fresh job holding one blank and gives true; false when the
+// printing library cannot be opened, there is no default destination, the
+// scheduler cannot be reached, or the destination rejects jobs.
 bool ProbePrinter();
+
+// True after a probe that failed because the printing library could not be
+// opened: it is not installed, and the user can install it.
+bool PrintingLibraryMissing();
+
+// The printing library, opened by its name at the first probe.
+inline constexpr const char* CupsLibrary = "libcups.so.2";
+// Opens the library by another name at the next probe, forgetting the one
+// opened so far (tests name one that is not installed).
+void UsePrintingLibrary(const char* name);
 
 // Drops any job the probe opened, unsent.
 void DiscardPrinterJob();
