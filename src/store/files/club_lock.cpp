@@ -87,9 +87,19 @@ int OpenDataFile(const char* name, int access) {
   return fd;
 }
 
+// Whether the process works in the current directory: a second Parvanta
+// here rather than one elsewhere that reaches these files by other names.
+bool WorksHere(long pid) {
+  struct stat there {}, here {};
+  const std::string cwd = "/proc/" + std::to_string(pid) + "/cwd";
+  return stat(cwd.c_str(), &there) == 0 && stat(".", &here) == 0 && there.st_dev == here.st_dev &&
+         there.st_ino == here.st_ino;
+}
+
 std::string AlreadyRunning(const char* name, bool linked, long holder) {
+  const bool here = holder > 0 ? WorksHere(holder) : !linked;
   std::string message = std::string("parvanta: already running ") +
-                        (linked ? std::string("on ") + name : std::string("in this directory"));
+                        (here ? std::string("in this directory") : std::string("on ") + name);
   if (holder > 0) message += " (process " + std::to_string(holder) + ")";
   // Looking needs no lock: the way to do it beside the running one.
   return message +
