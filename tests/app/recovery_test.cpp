@@ -17,6 +17,7 @@
 
 #include "app/command_loop.h"
 #include "app/save_on_quit.h"
+#include "app/save_on_stop.h"
 #include "shell/keyboard.h"
 #include "store/files/data_dir.h"
 #include "store/files/datafiles.h"
@@ -194,51 +195,65 @@ bool CommitIn(const CrashState& state, const std::string& journal) {
   return contents.Committed;
 }
 
-// A power loss at any moment of a Quit, in the model of a page cache
+// A power loss at any moment of a save, in the model of a page cache
 // (support/crash_states.h): the files replaced so far, whichever renames
-// reached the disk, and the journal. Every state starts; the journal is
-// offered exactly when no commit of the save reached the disk, and either
-// way, after Y where it asks, the lists are those the Quit saved.
-TEST_F(RecoveryTest, EveryCrashStateOfAQuitGivesTheSavedListsAtTheNextStart) {
-  // golf.plr replaced through a new file, or, with a second name, rewritten
-  // in place from its image.
-  for (bool twoNames : {false, true}) {
-    SCOPED_TRACE(twoNames ? "golf.plr of two names" : "golf.plr of one name");
-    FreshFiles();
-    if (twoNames) {
-      ASSERT_EQ(link("golf.plr", "club.plr"), 0);
-    }
-    Run(Session);
-    Moment before = Now();
-    StartCrashRecording({Dir});
-    ASSERT_TRUE(SaveOnQuit());
-    StopCrashRecording();
-    Abandon();
-    int committed = 0, offered = 0;
-    const std::vector<CrashState> states = CrashStates();
-    for (std::size_t s = 0; s < states.size(); ++s) {
-      SCOPED_TRACE("crash state " + std::to_string(s));
-      const bool commit = CommitIn(states[s], Dir + "/golf.jnl");
-      const bool journal = states[s].count(Dir + "/golf.jnl") != 0;
-      committed += commit;
-      WriteCrashState(states[s]);
-      Run("y");
-      EXPECT_FALSE(PromptShows("not taken back")) << PromptRow(1);
-      const bool asked = PromptShows("Take them back (Y/N)?");
-      offered += asked;
-      EXPECT_EQ(asked, journal && !commit);
-      EXPECT_EQ(PlayerListImage(), before.Images[0]);
-      EXPECT_EQ(CourseListImage(), before.Images[1]);
-      EXPECT_EQ(GameListImage(), before.Images[2]);
+// reached the disk, and the journal. The save of a Quit, of a hang-up, and
+// of a Quit after the changes were taken back at a start; golf.plr replaced
+// through a new file or, with a second name, rewritten in place from its
+// image. Every state starts; the journal is offered exactly when no commit
+// of the save reached the disk, and either way, after Y where it asks, the
+// lists are those the save saved.
+TEST_F(RecoveryTest, EveryCrashStateOfASaveGivesTheSavedListsAtTheNextStart) {
+  enum class Ending { Quit, Hangup, QuitAfterTakingBack };
+  for (Ending ending : {Ending::Quit, Ending::Hangup, Ending::QuitAfterTakingBack})
+    for (bool twoNames : {false, true}) {
+      SCOPED_TRACE(std::string(ending == Ending::Quit     ? "Quit"
+                               : ending == Ending::Hangup ? "hang-up"
+                                                          : "Quit after Y") +
+                   (twoNames ? ", golf.plr of two names" : ", golf.plr of one name"));
+      FreshFiles();
       if (twoNames) {
-        EXPECT_EQ(StatOf("club.plr").st_ino, StatOf("golf.plr").st_ino);
+        ASSERT_EQ(link("golf.plr", "club.plr"), 0);
       }
+      Run(Session);
+      if (ending == Ending::QuitAfterTakingBack) {
+        Abandon();
+        Run("y");
+        ASSERT_TRUE(PromptShows("Changes taken back: Quit saves them"));
+      }
+      Moment before = Now();
+      StartCrashRecording({Dir});
+      if (ending == Ending::Hangup)
+        EXPECT_NE(SaveOnStop(StopKind::Hangup).find("saved."), std::string::npos);
+      else
+        ASSERT_TRUE(SaveOnQuit());
+      StopCrashRecording();
       Abandon();
+      int committed = 0, offered = 0;
+      const std::vector<CrashState> states = CrashStates();
+      for (std::size_t s = 0; s < states.size(); ++s) {
+        SCOPED_TRACE("crash state " + std::to_string(s));
+        const bool commit = CommitIn(states[s], Dir + "/golf.jnl");
+        const bool journal = states[s].count(Dir + "/golf.jnl") != 0;
+        committed += commit;
+        WriteCrashState(states[s]);
+        Run("y");
+        EXPECT_FALSE(PromptShows("not taken back")) << PromptRow(1);
+        const bool asked = PromptShows("Take them back (Y/N)?");
+        offered += asked;
+        EXPECT_EQ(asked, journal && !commit);
+        EXPECT_EQ(PlayerListImage(), before.Images[0]);
+        EXPECT_EQ(CourseListImage(), before.Images[1]);
+        EXPECT_EQ(GameListImage(), before.Images[2]);
+        if (twoNames) {
+          EXPECT_EQ(StatOf("club.plr").st_ino, StatOf("golf.plr").st_ino);
+        }
+        Abandon();
+      }
+      // The model reached both sides of the commit.
+      EXPECT_GT(committed, 0);
+      EXPECT_GT(offered, 0);
     }
-    // The model reached both sides of the commit.
-    EXPECT_GT(committed, 0);
-    EXPECT_GT(offered, 0);
-  }
 }
 
 // A file of two names whose save failed keeps what every name of it shows;
