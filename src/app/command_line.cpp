@@ -12,6 +12,7 @@ const char Usage[] =
     "Usage: parvanta [-r] [-C DIR] [--]\n"
     "       parvanta [-C DIR] export players|courses|games|handicaps [--text]\n"
     "       parvanta [-C DIR] import players|courses|games FILE\n"
+    "       parvanta [-C DIR] recompute\n"
     "       parvanta --help | --version\n"
     "\n"
     "Parvanta keeps a golf club's players, courses and games and works out the\n"
@@ -35,6 +36,9 @@ const char Usage[] =
     "                  standard input) as the dialogues add them; one line they\n"
     "                  would refuse and nothing is added\n"
     "\n"
+    "  recompute       work out every handicap again from each player's first game\n"
+    "                  and save the games that change\n"
+    "\n"
     "Options:\n"
     "  -r, --read-only        look at the data files without changing them: no\n"
     "                         lock, nothing saved, works beside a running parvanta\n"
@@ -44,9 +48,9 @@ const char Usage[] =
     "  -h, --help             show this text and exit\n"
     "      --version          show the version and exit\n"
     "\n"
-    "Exit status: 0 after Quit, an export or an import; 1 not started (no usable\n"
-    "terminal, another parvanta in this directory, DIR missing) or an export or\n"
-    "import refused; 2 arguments parvanta does not take; 130 Ctrl-C; 128+N the\n"
+    "Exit status: 0 after Quit, an export, an import or a recompute; 1 not started\n"
+    "(no usable terminal, another parvanta in this directory, DIR missing) or one\n"
+    "of those refused; 2 arguments parvanta does not take; 130 Ctrl-C; 128+N the\n"
     "signal N; otherwise the N of a \"Runtime error N at PLACE.\" report.\n"
     "\n"
     "The manual: man parvanta (docs/parvanta.1 in the source).\n";
@@ -67,13 +71,23 @@ CommandLine Unknown(std::string_view argument) {
 
 bool IsOption(std::string_view argument) { return argument.size() > 1 && argument[0] == '-'; }
 
-// The operands after the options: nothing, or an export or an import.
+CommandLine ReadRecompute(CommandLine line, const std::vector<std::string_view>& operands) {
+  if (line.Text) return Refused("--text is for 'export handicaps'");
+  if (line.ReadOnly) return Refused("--read-only only looks; it cannot recompute");
+  if (operands.size() > 1) return Unknown(operands[1]);
+  line.Mode = RunMode::Recompute;
+  return line;
+}
+
+// The operands after the options: nothing, an export, an import or a
+// recompute.
 CommandLine ReadMode(CommandLine line, const std::vector<std::string_view>& operands) {
   if (operands.empty()) {
     if (line.Text) return Refused("--text is for 'export handicaps'");
     return line;
   }
   const std::string_view mode = operands[0];
+  if (mode == "recompute") return ReadRecompute(std::move(line), operands);
   const bool exporting = mode == "export";
   if (!exporting && mode != "import") return Unknown(mode);
   const char* kinds = exporting ? "players, courses, games or handicaps" : "players, courses or games";

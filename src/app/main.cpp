@@ -1,7 +1,7 @@
 // Parvanta: answers the command line, or runs one of its modes: the
 // full-screen program (after locking the data directory, unless it only
-// views the files, and starting the terminal back end), an export or an
-// import.
+// views the files, and starting the terminal back end), an export, an
+// import or a recompute.
 #include <signal.h>
 #include <unistd.h>
 
@@ -15,6 +15,7 @@
 #include "app/save_on_quit.h"
 #include "app/state.h"
 #include "exchange/exchange_run.h"
+#include "exchange/recompute_run.h"
 #include "shell/console/console.h"
 #include "shell/terminal/terminal.h"
 #include "store/files/club_lock.h"
@@ -83,6 +84,9 @@ int main(int argc, char* argv[]) {
     case RunMode::Import:
       InitState();
       return RunImport(line.Kind, line.File);
+    case RunMode::Recompute:
+      InitState();
+      return RunRecompute();
     default:
       return RunSession();
   }
