@@ -75,8 +75,14 @@ bool MakeRecord(std::int16_t count, const char* singular, const char* plural,
   return rec != nullptr;
 }
 
+// The rows of one list's import in the order they came, each record with
+// its line, so that a duplicate found only when the load places the rows
+// is named by its line, as the dialogue refuses it when it is typed.
+template <typename Rec>
+using RowLines = std::vector<std::pair<const Rec*, long>>;
+
 bool ImportPlayer(const CsvRecord& row, const std::size_t* at, PlayerLoad& load,
-                  std::string& fault) {
+                  RowLines<PlayerRec>& lines, std::string& fault) {
   std::unique_ptr<PlayerRec> rec;
   if (!MakeRecord(PlayerCount, "player", "players", rec, fault)) return false;
   if (!ReadName(row.Fields[at[0]], "first name", rec->FirstName, fault) ||
@@ -86,18 +92,15 @@ bool ImportPlayer(const CsvRecord& row, const std::size_t* at, PlayerLoad& load,
     fault = "a player needs a first or a last name";
     return false;
   }
-  if (!LoadPlayer(load, rec.get())) {
-    fault = "player " + PlayerText(rec->FirstName, rec->LastName) + " is listed already";
-    return false;
-  }
-  rec.release();
+  lines.emplace_back(rec.get(), row.Line);
+  LoadRecord(load, rec.release());
   ++PlayerCount;
   PlayersChanged = true;
   return true;
 }
 
 bool ImportCourse(const CsvRecord& row, const std::size_t* at, CourseLoad& load,
-                  std::string& fault) {
+                  RowLines<CourseRec>& lines, std::string& fault) {
   std::unique_ptr<CourseRec> rec;
   if (!MakeRecord(CourseCount, "course", "courses", rec, fault)) return false;
   if (!ReadName(row.Fields[at[0]], "course name", rec->Name, fault)) return false;
@@ -110,14 +113,38 @@ bool ImportCourse(const CsvRecord& row, const std::size_t* at, CourseLoad& load,
     fault = "rating " + Quoted(rating) + " is not a rating (a number such as 72.3)";
     return false;
   }
-  if (!LoadCourse(load, rec.get())) {
-    fault = "course " + Quoted(NameToUtf8(rec->Name)) + " is listed already";
-    return false;
-  }
-  rec.release();
+  lines.emplace_back(rec.get(), row.Line);
+  LoadRecord(load, rec.release());
   ++CourseCount;
   CoursesChanged = true;
   return true;
+}
+
+std::string RefusalText(const PlayerRec& rec) {
+  return "player " + PlayerText(rec.FirstName, rec.LastName) + " is listed already";
+}
+std::string RefusalText(const CourseRec& rec) {
+  return "course " + Quoted(NameToUtf8(rec.Name)) + " is listed already";
+}
+
+// The load's duplicates, the first row the scan refuses first: false with
+// the fault naming that row's line when there is one. Either way the
+// refused records are released and no longer counted.
+template <typename Order>
+bool NoneRefused(ListLoad<Order>& load, const RowLines<typename Order::Rec>& lines,
+                 std::int16_t& count, CsvFault& fault) {
+  if (load.Refused.empty()) return true;
+  const std::unordered_set<const typename Order::Rec*> refused(load.Refused.begin(),
+                                                               load.Refused.end());
+  for (const auto& [rec, line] : lines)
+    if (refused.contains(rec)) {
+      fault = {line, RefusalText(*rec)};
+      break;
+    }
+  count = static_cast<std::int16_t>(count - static_cast<std::int16_t>(load.Refused.size()));
+  for (auto* rec : load.Refused) delete rec;
+  load.Refused.clear();
+  return false;
 }
 
 // The players and courses a game may name: those listed before the import,
@@ -182,7 +209,10 @@ struct KindImport {
   PlayerLoad Players;
   CourseLoad Courses;
   GameLoad Games;
+  RowLines<PlayerRec> PlayerLines;
+  RowLines<CourseRec> CourseLines;
   Listed Names;  // for games
+  KindImport() { Players.KeepRefused = Courses.KeepRefused = true; }
 };
 
 template <std::size_t N>
@@ -215,8 +245,10 @@ bool StartKind(const CsvRecord& header, const Columns& columns, KindImport& impo
 
 bool ImportRow(KindImport& import, const CsvRecord& row, std::string& what) {
   switch (import.Kind) {
-    case ExchangeKind::Players: return ImportPlayer(row, import.At, import.Players, what);
-    case ExchangeKind::Courses: return ImportCourse(row, import.At, import.Courses, what);
+    case ExchangeKind::Players:
+      return ImportPlayer(row, import.At, import.Players, import.PlayerLines, what);
+    case ExchangeKind::Courses:
+      return ImportCourse(row, import.At, import.Courses, import.CourseLines, what);
     case ExchangeKind::Games: return ImportGame(row, import.At, import.Names, import.Games, what);
     case ExchangeKind::Handicaps: break;
   }
@@ -249,9 +281,15 @@ bool ImportCsv(ExchangeKind kind, std::string_view text, int& added, CsvFault& f
         return false;
       },
       fault);
-  // The games held back by the load are placed even after a refused row,
-  // so that every record read is in its list, to be saved or released.
+  // The records held back by the load are placed even after a refused row,
+  // so that every record read is in its list, to be saved or released. A
+  // duplicate among them came before the refused row, and is named instead.
+  FinishLoad(import.Players);
+  FinishLoad(import.Courses);
   FinishLoad(import.Games);
+  if (!NoneRefused(import.Players, import.PlayerLines, PlayerCount, fault) ||
+      !NoneRefused(import.Courses, import.CourseLines, CourseCount, fault))
+    return false;
   if (!read) return false;
   if (!headed) {
     fault = {1, "the file is empty: it needs a header row naming its columns"};

@@ -112,6 +112,12 @@ TEST_F(ImportTest, TheFirstRecordADialogueWouldRefuseStopsTheImportNamingItsLine
        "3: player \"Anna Berg\" is listed already"},
       {ExchangeKind::Players, players + "Bo,Lind\nCy,Moss\n\" Bo\",Lind\n",
        "4: player \"Bo Lind\" is listed already"},
+      // The second Bo Lind is held back by the load and found a duplicate
+      // only when the rows are placed, after the bad row below it is read.
+      {ExchangeKind::Players, players + "Cy,Moss\nBo,Lind\nAl,Cole\nBo,Lind\nEd,Abernathy1234\n",
+       "5: player \"Bo Lind\" is listed already"},
+      {ExchangeKind::Courses, courses + "Yew,70\nElm,70\nFir,70\nElm,71\n",
+       "5: course \"Elm\" is listed already"},
       {ExchangeKind::Players, players + "Bo,Abernathy1234\n",
        "2: last name \"Abernathy1234\" is longer than 12 characters"},
       {ExchangeKind::Players, players + "\u20ACuro,Lind\n",
