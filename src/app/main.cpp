@@ -13,6 +13,7 @@
 #include "app/command_loop.h"
 #include "app/state.h"
 #include "exchange/exchange_run.h"
+#include "exchange/shown_text.h"
 #include "shell/console/console.h"
 #include "shell/terminal/terminal.h"
 #include "store/files/directory_lock.h"
@@ -32,14 +33,16 @@ int Answer(const CommandLine& line) {
 }
 
 // -C: each directory in turn, as make -C does. A missing one is an error,
-// never created.
+// never created. Messages name the folder as the directories add up.
 bool EnterDirectories(const CommandLine& line) {
-  for (const std::string& directory : line.Directories)
+  for (const std::string& directory : line.Directories) {
+    NoteShownFolder(directory);
     if (::chdir(directory.c_str()) != 0) {
-      std::fprintf(stderr, "parvanta: cannot work in '%s': %s\n", directory.c_str(),
-                   std::strerror(errno));
+      std::fprintf(stderr, "parvanta: cannot work in '%s': %s\n",
+                   ShownText(ShownFolder, ShownPathLength).c_str(), std::strerror(errno));
       return false;
     }
+  }
   return true;
 }
 
@@ -73,10 +76,13 @@ int main(int argc, char* argv[]) {
   switch (line.Mode) {
     case RunMode::Export:
       InitState();
-      return RunExport(line.Kind, line.Text);
+      return RunExport(line.Kind, line.Text, TodayIsoDate());
     case RunMode::Import:
       InitState();
       return RunImport(line.Kind, line.File);
+    case RunMode::Print:
+      InitState();
+      return RunPrint(TodayIsoDate());
     default:
       return RunSession();
   }

@@ -15,6 +15,7 @@
 #include "entry/rating.h"
 #include "exchange/import_fields.h"
 #include "exchange/name_text.h"
+#include "exchange/same_games.h"
 #include "shell/keyboard.h"
 #include "store/files/ordered_load.h"
 #include "store/lists/lists.h"
@@ -37,6 +38,22 @@ bool ReadHeader(const CsvRecord& header, Columns& columns, CsvFault& fault) {
   return true;
 }
 
+// Why a header may lack the columns it seems to hold: a file in another
+// character set, or fields separated by something else than commas (a
+// spreadsheet's semicolons in a country with decimal commas, or tabs).
+std::string HeaderHint(const CsvRecord& header) {
+  bool semicolons = false, tabs = false;
+  for (const std::string& field : header.Fields) {
+    if (!IsUtf8(field) || field.find('\0') != std::string::npos)
+      return std::string("; the file is not UTF-8 text: ") + SaveAsUtf8;
+    semicolons = semicolons || field.find(';') != std::string::npos;
+    tabs = tabs || field.find('\t') != std::string::npos;
+  }
+  if (!semicolons && !tabs) return "";
+  return std::string("; its fields are separated by ") + (semicolons ? "semicolons" : "tabs") +
+         ": save it as CSV with commas between the fields";
+}
+
 // The positions of the needed columns, in the order asked.
 template <std::size_t N>
 bool FindColumns(const CsvRecord& header, const Columns& columns,
@@ -50,7 +67,7 @@ bool FindColumns(const CsvRecord& header, const Columns& columns,
         needed += name;
       }
       fault = {header.Line, "the header has no column " + Quoted(names[i]) + " (it needs " +
-                                needed + ")"};
+                                needed + ")" + HeaderHint(header)};
       return false;
     }
     at[i] = found->second;
@@ -109,6 +126,7 @@ bool ImportCourse(const CsvRecord& row, const std::size_t* at, CourseLoad& load,
     return false;
   }
   const std::string& rating = row.Fields[at[1]];
+  if (!CheckUtf8(rating, "rating", fault)) return false;
   if (!ParseRating(rating, rec->Rating)) {
     fault = "rating " + Quoted(rating) + " is not a rating (a number such as 72.3)";
     return false;
@@ -167,7 +185,8 @@ void ListNow(Listed& listed) {
 }
 
 bool ImportGame(const CsvRecord& row, const std::size_t* at, const Listed& listed,
-                GameLoad& load, std::string& fault) {
+                const ListedGames& listedGames, GameLoad& load, int& sameAsListed,
+                std::string& fault) {
   std::unique_ptr<GameRec> rec;
   if (!MakeRecord(GameCount, "game", "games", rec, fault)) return false;
   GameRec& game = *rec;
@@ -188,14 +207,17 @@ bool ImportGame(const CsvRecord& row, const std::size_t* at, const Listed& liste
     return false;
   }
   const std::string& score = row.Fields[at[4]];
+  if (!CheckUtf8(score, "score", fault)) return false;
   if (!ParseNumber16(score, game.Score)) {
     fault = "score " + Quoted(score) + " is not a number";
     return false;
   }
   game.Differential = GameDifferential(game.Score, (*listedCourse)->Rating);
   game.HcpStatus = HcpNotComputed;
-  // A game is never refused as a duplicate: a file of games in any order is
-  // placed by the load's sort once the last row is read.
+  // A game is never refused as a duplicate, as the dialogue refuses none: a
+  // file of games in any order is placed by the load's sort once the last
+  // row is read. One that is the same as a listed game is only counted.
+  if (IsListedGame(listedGames, game)) ++sameAsListed;
   LoadRecord(load, rec.release());
   ++GameCount;
   GamesChanged = true;
@@ -206,13 +228,15 @@ bool ImportGame(const CsvRecord& row, const std::size_t* at, const Listed& liste
 struct KindImport {
   ExchangeKind Kind = ExchangeKind::Players;
   std::size_t At[5] = {};
-  PlayerLoad Players;
-  CourseLoad Courses;
-  GameLoad Games;
+  PlayerLoad PlayerLoading;
+  CourseLoad CourseLoading;
+  GameLoad GameLoading;
   RowLines<PlayerRec> PlayerLines;
   RowLines<CourseRec> CourseLines;
   Listed Names;  // for games
-  KindImport() { Players.KeepRefused = Courses.KeepRefused = true; }
+  ListedGames Games;
+  int SameAsListed = 0;
+  KindImport() { PlayerLoading.KeepRefused = CourseLoading.KeepRefused = true; }
 };
 
 template <std::size_t N>
@@ -236,6 +260,7 @@ bool StartKind(const CsvRecord& header, const Columns& columns, KindImport& impo
     case ExchangeKind::Games:
       if (!FindKindColumns(header, columns, games, import, fault)) return false;
       ListNow(import.Names);
+      ListGamesNow(import.Games);
       return true;
     case ExchangeKind::Handicaps: break;
   }
@@ -246,18 +271,26 @@ bool StartKind(const CsvRecord& header, const Columns& columns, KindImport& impo
 bool ImportRow(KindImport& import, const CsvRecord& row, std::string& what) {
   switch (import.Kind) {
     case ExchangeKind::Players:
-      return ImportPlayer(row, import.At, import.Players, import.PlayerLines, what);
+      return ImportPlayer(row, import.At, import.PlayerLoading, import.PlayerLines, what);
     case ExchangeKind::Courses:
-      return ImportCourse(row, import.At, import.Courses, import.CourseLines, what);
-    case ExchangeKind::Games: return ImportGame(row, import.At, import.Names, import.Games, what);
+      return ImportCourse(row, import.At, import.CourseLoading, import.CourseLines, what);
+    case ExchangeKind::Games:
+      return ImportGame(row, import.At, import.Names, import.Games, import.GameLoading,
+                        import.SameAsListed, what);
     case ExchangeKind::Handicaps: break;
   }
   return false;
 }
 }  // namespace
 
-bool ImportCsv(ExchangeKind kind, std::string_view text, int& added, CsvFault& fault) {
-  added = 0;
+bool ImportCsv(ExchangeKind kind, std::string_view text, ImportTally& tally, CsvFault& fault) {
+  tally = {};
+  int& added = tally.Added;
+  // A spreadsheet's "Unicode text" begins with the byte order mark of UTF-16.
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+    fault = {1, std::string("the file is UTF-16 text: ") + SaveAsUtf8};
+    return false;
+  }
   bool headed = false;
   Columns columns;
   KindImport import;
@@ -284,11 +317,12 @@ bool ImportCsv(ExchangeKind kind, std::string_view text, int& added, CsvFault& f
   // The records held back by the load are placed even after a refused row,
   // so that every record read is in its list, to be saved or released. A
   // duplicate among them came before the refused row, and is named instead.
-  FinishLoad(import.Players);
-  FinishLoad(import.Courses);
-  FinishLoad(import.Games);
-  if (!NoneRefused(import.Players, import.PlayerLines, PlayerCount, fault) ||
-      !NoneRefused(import.Courses, import.CourseLines, CourseCount, fault))
+  FinishLoad(import.PlayerLoading);
+  FinishLoad(import.CourseLoading);
+  FinishLoad(import.GameLoading);
+  tally.SameAsListed = import.SameAsListed;
+  if (!NoneRefused(import.PlayerLoading, import.PlayerLines, PlayerCount, fault) ||
+      !NoneRefused(import.CourseLoading, import.CourseLines, CourseCount, fault))
     return false;
   if (!read) return false;
   if (!headed) {
