@@ -311,6 +311,62 @@ TEST_F(ExchangeTest, ARefusalShowsTheBytesOfItsInputEscaped) {
   EXPECT_TRUE(DataStates() == before);
 }
 
+// The CSV that spreadsheets write of an export (these bytes are what
+// Gnumeric's ssconvert and LibreOffice headless, with the UTF-8 settings
+// the README gives, wrote of the export of the same three lists) imports
+// as the export itself does. LibreOffice's default 8-bit CSV is refused
+// with a word on how to save it.
+TEST_F(ExchangeTest, SpreadsheetsCsvOfTheExportImportsAsTheExportDoes) {
+  struct Sheets {
+    const char* Folder;
+    std::string Players, Courses, Games;
+  } sheets[] = {
+      {"ours", "first_name,last_name\r\n\u00C5sa,\"Berg, Jr\"\r\nJos\u00E9,M\u00FCller\r\nBo,\"O\"\"Neil\"\r\n",
+       "name,rating\r\nOak Hill,71.5\r\nPine,72.3\r\n",
+       "date,first_name,last_name,course,score,differential,handicap,handicap_status\r\n"
+       "2023-05-01,Jos\u00E9,M\u00FCller,Oak Hill,85,13.5,,not_computed\r\n"
+       "2023-05-02,\u00C5sa,\"Berg, Jr\",Pine,90,17.7,,not_computed\r\n"
+       "2023-05-03,Bo,\"O\"\"Neil\",Pine,77,4.7,,not_computed\r\n"},
+      {"gnumeric", "first_name,last_name\n\u00C5sa,\"Berg, Jr\"\nJos\u00E9,M\u00FCller\nBo,\"O\"\"Neil\"\n",
+       "name,rating\n\"Oak Hill\",71.5\nPine,72.3\n",
+       "date,first_name,last_name,course,score,differential,handicap,handicap_status\n"
+       "2023/05/01,Jos\u00E9,M\u00FCller,\"Oak Hill\",85,13.5,,not_computed\n"
+       "2023/05/02,\u00C5sa,\"Berg, Jr\",Pine,90,17.7,,not_computed\n"
+       "2023/05/03,Bo,\"O\"\"Neil\",Pine,77,4.7,,not_computed\n"},
+      {"libreoffice",
+       "\"first_name\",\"last_name\"\n\"\u00C5sa\",\"Berg, Jr\"\n\"Jos\u00E9\",\"M\u00FCller\"\n"
+       "\"Bo\",\"O\"\"Neil\"\n",
+       "\"name\",\"rating\"\n\"Oak Hill\",71.5\n\"Pine\",72.3\n",
+       "\"date\",\"first_name\",\"last_name\",\"course\",\"score\",\"differential\",\"handicap\","
+       "\"handicap_status\"\n"
+       "2023-05-01,\"Jos\u00E9\",\"M\u00FCller\",\"Oak Hill\",85,13.5,,\"not_computed\"\n"
+       "2023-05-02,\"\u00C5sa\",\"Berg, Jr\",\"Pine\",90,17.7,,\"not_computed\"\n"
+       "2023-05-03,\"Bo\",\"O\"\"Neil\",\"Pine\",77,4.7,,\"not_computed\"\n"},
+  };
+  for (const Sheets& sheet : sheets) {
+    SCOPED_TRACE(sheet.Folder);
+    std::filesystem::create_directory(Path(sheet.Folder));
+    for (auto [kind, text] : {std::pair{"players", &sheet.Players}, {"courses", &sheet.Courses},
+                              {"games", &sheet.Games}}) {
+      const std::string csv = std::string(sheet.Folder) + "-" + kind + ".csv";
+      ASSERT_TRUE(data_files::WriteDataFile(Dir, csv.c_str(), *text));
+      CommandRun run = Run({"-C", sheet.Folder, "import", kind, "../" + csv});
+      EXPECT_EQ(run.ExitCode, 0) << run.Error;
+    }
+    for (const char* name : DataFiles)
+      EXPECT_EQ(data_files::ReadDataFile(Path(sheet.Folder), name),
+                data_files::ReadDataFile(Path("ours"), name))
+          << name;
+  }
+  ASSERT_TRUE(data_files::WriteDataFile(
+      Dir, "western.csv", "first_name,last_name\n\xC5sa,\"Berg, Jr\"\nJos\xE9,M\xFCller\n"));
+  CommandRun western = Run({"import", "players", "western.csv"});
+  EXPECT_EQ(western.ExitCode, 1);
+  EXPECT_EQ(western.Error,
+            "parvanta: western.csv:2: first name \"\\xc5sa\" is not UTF-8 text: save it as CSV in "
+            "UTF-8\nparvanta: nothing imported\n");
+}
+
 TEST_F(ExchangeTest, FilesOfMode444InADirectoryOfMode555ExportForAnOrdinaryUser) {
   WriteClub();
   const std::vector<FileState> before = DataStates();
