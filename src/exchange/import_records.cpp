@@ -2,18 +2,17 @@
 // dialogues' own rules and the loader's placement (the insert scan's).
 #include "exchange/import_records.h"
 
-#include <algorithm>
 #include <memory>
 #include <memory_resource>
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "entry/add_game.h"
 #include "entry/rating.h"
 #include "exchange/import_fields.h"
+#include "exchange/import_header.h"
 #include "exchange/name_text.h"
 #include "exchange/same_games.h"
 #include "shell/keyboard.h"
@@ -22,59 +21,6 @@
 #include "store/lists/records_by_names.h"
 
 namespace {
-// The columns of the header, by name.
-struct Columns {
-  std::unordered_map<std::string, std::size_t> At;
-  std::size_t Count = 0;
-};
-
-bool ReadHeader(const CsvRecord& header, Columns& columns, CsvFault& fault) {
-  columns.Count = header.Fields.size();
-  for (std::size_t i = 0; i < header.Fields.size(); ++i)
-    if (!columns.At.emplace(header.Fields[i], i).second && !header.Fields[i].empty()) {
-      fault = {header.Line, "column " + Quoted(header.Fields[i]) + " appears twice in the header"};
-      return false;
-    }
-  return true;
-}
-
-// Why a header may lack the columns it seems to hold: a file in another
-// character set, or fields separated by something else than commas (a
-// spreadsheet's semicolons in a country with decimal commas, or tabs).
-std::string HeaderHint(const CsvRecord& header) {
-  bool semicolons = false, tabs = false;
-  for (const std::string& field : header.Fields) {
-    if (!IsUtf8(field) || field.find('\0') != std::string::npos)
-      return std::string("; the file is not UTF-8 text: ") + SaveAsUtf8;
-    semicolons = semicolons || field.find(';') != std::string::npos;
-    tabs = tabs || field.find('\t') != std::string::npos;
-  }
-  if (!semicolons && !tabs) return "";
-  return std::string("; its fields are separated by ") + (semicolons ? "semicolons" : "tabs") +
-         ": save it as CSV with commas between the fields";
-}
-
-// The positions of the needed columns, in the order asked.
-template <std::size_t N>
-bool FindColumns(const CsvRecord& header, const Columns& columns,
-                 const std::string_view (&names)[N], std::size_t (&at)[N], CsvFault& fault) {
-  for (std::size_t i = 0; i < N; ++i) {
-    auto found = columns.At.find(std::string(names[i]));
-    if (found == columns.At.end()) {
-      std::string needed;
-      for (std::string_view name : names) {
-        if (!needed.empty()) needed += ',';
-        needed += name;
-      }
-      fault = {header.Line, "the header has no column " + Quoted(names[i]) + " (it needs " +
-                                needed + ")" + HeaderHint(header)};
-      return false;
-    }
-    at[i] = found->second;
-  }
-  return true;
-}
-
 std::string PlayerText(const Name12& first, const Name12& last) {
   return Quoted(Cp437ToUtf8(PlayerFullName(first, last)));
 }
@@ -242,10 +188,8 @@ struct KindImport {
 template <std::size_t N>
 bool FindKindColumns(const CsvRecord& header, const Columns& columns,
                      const std::string_view (&names)[N], KindImport& import, CsvFault& fault) {
-  std::size_t at[N];
-  if (!FindColumns(header, columns, names, at, fault)) return false;
-  std::copy(at, at + N, import.At);
-  return true;
+  static_assert(N <= sizeof KindImport::At / sizeof(std::size_t));
+  return FindColumns(header, columns, names, import.At, fault);
 }
 
 bool StartKind(const CsvRecord& header, const Columns& columns, KindImport& import,
