@@ -6,6 +6,7 @@
 //   parvanta [-C DIR] export players|courses|games|handicaps [--text]
 //   parvanta [-C DIR] import players|courses|games FILE|-
 //   parvanta [-C DIR] recompute
+//   parvanta [-C DIR] print handicaps
 //   parvanta --help | -h | --version
 #pragma once
 
@@ -20,6 +21,7 @@ enum class RunMode {
   Export,
   Import,
   Recompute,
+  Print,
 };
 
 // What the arguments ask for. In Answer mode the program only writes Output

@@ -20,10 +20,9 @@ void AppendUtf8(std::string& out, char32_t ch) {
   }
 }
 
-// One character from text at i (moved past it); false for bytes that are
-// not UTF-8: a stray or missing continuation, an overlong form, a
-// surrogate, or beyond U+10FFFF.
-bool NextCharacter(std::string_view text, std::size_t& i, char32_t& ch) {
+}  // namespace
+
+bool NextUtf8Character(std::string_view text, std::size_t& i, char32_t& ch) {
   const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
   std::uint8_t lead = byte(i);
   int more = 0;
@@ -52,6 +51,7 @@ bool NextCharacter(std::string_view text, std::size_t& i, char32_t& ch) {
   return true;
 }
 
+namespace {
 std::string CodePointText(char32_t ch) {
   char text[16];
   std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(ch));
@@ -72,7 +72,7 @@ bool Utf8ToCp437(std::string_view text, std::string& bytes, std::string& fault) 
   bytes.clear();
   for (std::size_t i = 0; i < text.size();) {
     char32_t ch = 0;
-    if (!NextCharacter(text, i, ch)) {
+    if (!NextUtf8Character(text, i, ch)) {
       fault = "is not UTF-8 text";
       return false;
     }

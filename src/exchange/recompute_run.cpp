@@ -3,27 +3,20 @@
 // the messages of an import.
 #include "exchange/recompute_run.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <new>
-#include <string>
-#include <string_view>
 #include <vector>
 
+#include "exchange/exchange_run.h"
 #include "handicap/diff_window.h"
 #include "handicap/handicap_rule.h"
-#include "store/files/club_folder.h"
-#include "store/files/club_lock.h"
 #include "store/files/datafiles.h"
-#include "store/files/journal.h"
 #include "store/files/record_codec.h"
 #include "store/lists/lists.h"
 
 namespace {
-constexpr const char* NothingChanged = "parvanta: nothing changed\n";
 
 using GameBytes = std::array<std::uint8_t, GameRecordSize>;
 
@@ -36,38 +29,11 @@ std::vector<GameBytes> StoredGames() {
   return stored;
 }
 
-// Everything before the save: the lock, the club's folder opened, and the
-// work; false when it said why not. changed: the games whose stored bytes
-// differ afterwards.
+// Everything before the save: the club's folder opened as for any change,
+// and the work; false when it said why not. changed: the games whose stored
+// bytes differ afterwards.
 bool ReadyRecompute(int& changed) {
-  std::string message;
-  if (!LockClubFiles(message)) {
-    std::fprintf(stderr, "%s\n%s", message.c_str(), NothingChanged);
-    return false;
-  }
-  StoreFailure failure;
-  FoundJournal waiting;
-  if (!OpenClubFolder(ClubUse::Import, [](std::string_view message) {
-        const std::size_t text = std::min(message.find_first_not_of(' '), message.size());
-        std::fprintf(stderr, "parvanta: %.*s\n", static_cast<int>(message.size() - text),
-                     message.data() + text);
-      }, waiting, failure)) {
-    std::fprintf(stderr, "parvanta: cannot load the data files: %s\n%s", failure.Place.c_str(),
-                 NothingChanged);
-    return false;
-  }
-  // Saving the files would leave the journal's changes no files to go back
-  // into: they would be set aside at the next start.
-  if (!waiting.Path.empty()) {
-    std::fprintf(stderr,
-                 "parvanta: the unsaved changes of a session that did not end with a save "
-                 "wait in %s;\nstart parvanta here to take them back or set them aside, "
-                 "then recompute\n%s",
-                 waiting.Path.c_str(), NothingChanged);
-    return false;
-  }
-  // The save commits in a journal of its own, over the files as loaded.
-  BeginJournal(LoadedTies(), false);
+  if (!OpenClubForChange("recompute", "nothing changed")) return false;
   const std::vector<GameBytes> before = StoredGames();
   RecomputeAllHandicaps(HandicapWindow);
   const std::vector<GameBytes> after = StoredGames();
@@ -82,8 +48,8 @@ int RunRecompute() {
   try {
     if (!ReadyRecompute(changed)) return 1;
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "parvanta: not enough memory to recompute the handicaps\n%s",
-                 NothingChanged);
+    std::fprintf(stderr, "parvanta: not enough memory to recompute the handicaps\n"
+                 "parvanta: nothing changed\n");
     return 1;
   }
   const char* said = "parvanta: every handicap worked out again from each player's first game";
@@ -92,13 +58,7 @@ int RunRecompute() {
     return 0;
   }
   // Only the games changed; the other lists' flags are as the load left them.
-  SaveReport report;
-  if (!SaveDataFiles(report)) {
-    for (int i = 0; i < report.Count; ++i)
-      std::fprintf(stderr, "parvanta: cannot save %s: %s\n", report.Failed[i].File,
-                   std::strerror(report.Failed[i].Code));
-    return 1;
-  }
+  if (!SaveChange("nothing changed")) return 1;
   std::fprintf(stderr, "%s: %d %s changed\n", said, changed, changed == 1 ? "game" : "games");
   return 0;
 }

@@ -81,6 +81,10 @@ TEST(CommandLineTest, AnswersAndRefusalsChangeNothingAndEndTheRun) {
       {{"recompute", "games"}, "", Unknown("games"), 2},
       {{"-r", "recompute"}, "", Refusal("--read-only only looks; it cannot recompute"), 2},
       {{"recompute", "--text"}, "", Refusal("--text is for 'export handicaps'"), 2},
+      {{"print"}, "", Refusal("print needs what to print: handicaps"), 2},
+      {{"print", "games"}, "", Refusal("cannot print 'games': handicaps"), 2},
+      {{"print", "handicaps", "now"}, "", Unknown("now"), 2},
+      {{"print", "handicaps", "--text"}, "", Refusal("--text is for 'export handicaps'"), 2},
   };
   for (const Case& c : cases) {
     CommandLine line = Read(c.Arguments);
@@ -125,6 +129,8 @@ TEST(CommandLineTest, EachModeGetsItsOptionsAndOperands) {
        ExchangeKind::Games, false, "-weird.csv"},
       {{"-C", "club", "recompute"}, RunMode::Recompute, false, {"club"}, ExchangeKind::Players,
        false, ""},
+      {{"-C", "club", "print", "handicaps"}, RunMode::Print, false, {"club"},
+       ExchangeKind::Players, false, ""},
   };
   for (const Case& c : cases) {
     CommandLine line = Read(c.Arguments);
@@ -156,8 +162,8 @@ TEST(CommandLineTest, UsageFitsATerminalAndNamesWhatAUserNeeds) {
   }
   for (const char* needed :
        {"Usage: parvanta [-r] [-C DIR] [--]", "export players|courses|games|handicaps [--text]",
-        "import players|courses|games FILE", "parvanta [-C DIR] recompute",
-        "parvanta --help | --version", "golf.plr",
+        "import players|courses|games FILE", "parvanta [-C DIR] recompute", "print handicaps",
+        "parvanta --help | --version", "golf.plr", "golf.jnl", "journal", "Ctrl-Z", "fg",
         "golf.crs", "golf.gam", "current", "directory", "--version", "-h, --help",
         "-r, --read-only", "-C, --directory DIR", "--text", "standard input", "CSV", "UTF-8",
         "Ctrl-C", "Esc", "man parvanta", "Exit status", "130", "128+N",

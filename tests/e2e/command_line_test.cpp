@@ -198,7 +198,9 @@ TEST_F(CommandLineTest, DashCWorksInItsDirectoryAndNeverCreatesOne) {
       {{"--directory=plain", "import", "players", "-"},
        "parvanta: cannot work in 'plain': Not a directory\n"},
       {{"-C", "club", "-C", "missing", "export", "games"},  // each -C within the one before
-       "parvanta: cannot work in 'missing': No such file or directory\n"},
+       "parvanta: cannot work in 'club/missing': No such file or directory\n"},
+      {{"-C", "mis\x1B]0;sing\x07"},  // a name from outside is shown escaped
+       "parvanta: cannot work in 'mis\\x1b]0;sing\\x07': No such file or directory\n"},
   };
   for (const Case& c : refused) {
     CommandRun run = Run(c.Arguments, false);
@@ -215,6 +217,10 @@ TEST_F(CommandLineTest, DashCWorksInItsDirectoryAndNeverCreatesOne) {
   ASSERT_TRUE(data_files::WriteDataFile(Dir + "/club", "new.csv", "first_name,last_name\nBo,Ek\n"));
   CommandRun import = Run({"-C", "club", "import", "players", "new.csv"}, false);
   EXPECT_EQ(import.ExitCode, 0) << import.Error;
+  // Its messages name the folder the file was looked for in.
+  EXPECT_EQ(import.Error, "parvanta: added 1 player from club/new.csv\n");
+  CommandRun missing = Run({"-C", "club", "import", "players", "players.csv"}, false);
+  EXPECT_EQ(missing.Error, "parvanta: cannot read club/players.csv: No such file or directory\n");
   CommandRun exported = Run({"--directory", "club", "export", "players"}, false);
   EXPECT_EQ(exported.Output, "first_name,last_name\r\nBo,Ek\r\nAnn,Lee\r\n");
   EXPECT_FALSE(std::filesystem::exists(Dir + "/golf.plr"));

@@ -41,8 +41,8 @@ void AddGame(const char* first, const char* last, const CourseRec* course, int d
 
 void ImportOrFail(ExchangeKind kind, const std::string& text) {
   CsvFault fault;
-  int added = 0;
-  EXPECT_TRUE(ImportCsv(kind, text, added, fault))
+  ImportTally tally;
+  EXPECT_TRUE(ImportCsv(kind, text, tally, fault))
       << KindWord(kind) << ":" << fault.Line << ": " << fault.What;
 }
 }  // namespace
