@@ -11,7 +11,9 @@ namespace {
 const char Usage[] =
     "Usage: parvanta [-r] [-C DIR] [--]\n"
     "       parvanta [-C DIR] export players|courses|games|handicaps [--text]\n"
-    "       parvanta [-C DIR] import players|courses|games FILE\n"
+    "       parvanta [-C DIR] export --all FOLDER\n"
+    "       parvanta [-C DIR] import [--replace] players|courses|games FILE\n"
+    "       parvanta [-C DIR] import --replace FOLDER\n"
     "       parvanta [-C DIR] recompute\n"
     "       parvanta [-C DIR] print handicaps\n"
     "       parvanta --help | --version\n"
@@ -39,6 +41,11 @@ const char Usage[] =
     "  import KIND FILE  add the players, courses or games of FILE (- for\n"
     "                  standard input) as the dialogues add them; one line they\n"
     "                  would refuse and nothing is added\n"
+    "  export --all FOLDER  write players.csv, courses.csv and games.csv in FOLDER\n"
+    "  import --replace FOLDER  make the lists exactly those three files, checked\n"
+    "                  as an import checks them; with KIND FILE, one list that\n"
+    "                  file. Every handicap is worked out again, and the files\n"
+    "                  replaced are kept as golf.plr.before-replace and the like\n"
     "  print handicaps  send the handicap table to the printer\n"
     "\n"
     "  recompute       work out every handicap again from each player's first game\n"
@@ -49,6 +56,8 @@ const char Usage[] =
     "                         lock, nothing saved, works beside a running parvanta\n"
     "  -C, --directory DIR    work in DIR instead of the current directory\n"
     "      --text             export handicaps as plain text, ready for lp\n"
+    "      --all              export the three lists, each to its file\n"
+    "      --replace          import in place of a list instead of adding to it\n"
     "      --                 end the options\n"
     "  -h, --help             show this text and exit\n"
     "      --version          show the version and exit\n"
@@ -76,6 +85,47 @@ CommandLine Unknown(std::string_view argument) {
 
 bool IsOption(std::string_view argument) { return argument.size() > 1 && argument[0] == '-'; }
 
+// --all and --replace belong to one mode each; mode is empty for the
+// full-screen program. Empty when neither is out of place.
+std::string Misplaced(const CommandLine& line, std::string_view mode) {
+  if (line.All && mode != "export") return "--all is for 'export'";
+  if (line.Replace && mode != "import") return "--replace is for 'import'";
+  return {};
+}
+
+// export --all FOLDER.
+CommandLine ReadExportAll(CommandLine line, const std::vector<std::string_view>& operands) {
+  if (line.Text) return Refused("--text is for 'export handicaps'");
+  if (operands.size() < 2)
+    return Refused("export --all needs the FOLDER to write players.csv, courses.csv and "
+                   "games.csv in");
+  if (operands.size() > 2) return Unknown(operands[2]);
+  line.File = operands[1];
+  line.Mode = RunMode::ExportAll;
+  return line;
+}
+
+// import --replace FOLDER, or import --replace KIND FILE.
+CommandLine ReadReplace(CommandLine line, const std::vector<std::string_view>& operands) {
+  if (line.Text) return Refused("--text is for 'export handicaps'");
+  if (line.ReadOnly) return Refused("--read-only only looks; it cannot import");
+  if (operands.size() < 2)
+    return Refused("import --replace needs the FOLDER of players.csv, courses.csv and "
+                   "games.csv, or a kind and its FILE");
+  if (operands.size() > 3) return Unknown(operands[3]);
+  line.Mode = RunMode::Replace;
+  line.WholeClub = operands.size() == 2;
+  if (line.WholeClub) {
+    line.File = operands[1];
+    return line;
+  }
+  if (!KindFromWord(operands[1], line.Kind) || line.Kind == ExchangeKind::Handicaps)
+    return Refused("cannot replace '" + std::string(operands[1]) +
+                   "': players, courses or games");
+  line.File = operands[2];
+  return line;
+}
+
 CommandLine ReadRecompute(CommandLine line, const std::vector<std::string_view>& operands) {
   if (line.Text) return Refused("--text is for 'export handicaps'");
   if (line.ReadOnly) return Refused("--read-only only looks; it cannot recompute");
@@ -95,18 +145,21 @@ CommandLine ReadPrint(CommandLine line, const std::vector<std::string_view>& ope
   return line;
 }
 
-// The operands after the options: nothing, or an export, an import, a
-// recompute or a print.
+// The operands after the options: nothing, or an export, an import (either
+// with the three lists), a recompute or a print.
 CommandLine ReadMode(CommandLine line, const std::vector<std::string_view>& operands) {
+  const std::string_view mode = operands.empty() ? std::string_view() : operands[0];
+  if (std::string misplaced = Misplaced(line, mode); !misplaced.empty()) return Refused(misplaced);
   if (operands.empty()) {
     if (line.Text) return Refused("--text is for 'export handicaps'");
     return line;
   }
-  const std::string_view mode = operands[0];
   if (mode == "recompute") return ReadRecompute(std::move(line), operands);
   if (mode == "print") return ReadPrint(std::move(line), operands);
   const bool exporting = mode == "export";
   if (!exporting && mode != "import") return Unknown(mode);
+  if (line.All) return ReadExportAll(std::move(line), operands);
+  if (line.Replace) return ReadReplace(std::move(line), operands);
   const char* kinds = exporting ? "players, courses, games or handicaps" : "players, courses or games";
   if (operands.size() < 2) return Refused(std::string(mode) + " needs what to " +
                                           std::string(mode) + ": " + kinds);
@@ -153,6 +206,10 @@ CommandLine ReadCommandLine(int argc, const char* const argv[]) {
       line.ReadOnly = true;
     } else if (argument == "--text") {
       line.Text = true;
+    } else if (argument == "--all") {
+      line.All = true;
+    } else if (argument == "--replace") {
+      line.Replace = true;
     } else if (argument == "-C" || argument == "--directory") {
       if (i + 1 == argc) return Refused("option '" + std::string(argument) + "' needs a directory");
       line.Directories.emplace_back(argv[++i]);

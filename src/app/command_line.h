@@ -4,7 +4,10 @@
 //
 //   parvanta [-r | --read-only] [-C DIR | --directory DIR] [--]
 //   parvanta [-C DIR] export players|courses|games|handicaps [--text]
+//   parvanta [-C DIR] export --all FOLDER
 //   parvanta [-C DIR] import players|courses|games FILE|-
+//   parvanta [-C DIR] import --replace FOLDER
+//   parvanta [-C DIR] import --replace players|courses|games FILE|-
 //   parvanta [-C DIR] recompute
 //   parvanta [-C DIR] print handicaps
 //   parvanta --help | -h | --version
@@ -19,7 +22,9 @@ enum class RunMode {
   Session,  // the full-screen program
   Answer,   // --help, --version or a refusal: Output, Error and ExitCode
   Export,
+  ExportAll,  // export --all: File is the folder
   Import,
+  Replace,    // import --replace: File is the folder when WholeClub, else a sheet
   Recompute,
   Print,
 };
@@ -36,7 +41,10 @@ struct CommandLine {
   std::vector<std::string> Directories;  // each -C in turn, as make -C does
   ExchangeKind Kind = ExchangeKind::Players;
   bool Text = false;  // export handicaps --text
-  std::string File;   // import's FILE, "-" for standard input
+  bool All = false;        // export --all
+  bool Replace = false;    // import --replace
+  bool WholeClub = false;  // import --replace FOLDER: the three lists
+  std::string File;   // import's FILE, "-" for standard input; the FOLDER
 };
 
 // The exit code of arguments the program does not take.

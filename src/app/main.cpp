@@ -1,7 +1,7 @@
 // Parvanta: answers the command line, or runs one of its modes: the
 // full-screen program (after locking the data directory, unless it only
 // views the files, and starting the terminal back end), an export, an
-// import or a recompute.
+// import (either with the three sheets) or a recompute.
 #include <signal.h>
 #include <unistd.h>
 
@@ -16,6 +16,7 @@
 #include "app/state.h"
 #include "exchange/exchange_run.h"
 #include "exchange/recompute_run.h"
+#include "exchange/sheets_run.h"
 #include "exchange/shown_text.h"
 #include "shell/console/console.h"
 #include "shell/terminal/terminal.h"
@@ -84,9 +85,15 @@ int main(int argc, char* argv[]) {
     case RunMode::Export:
       InitState();
       return RunExport(line.Kind, line.Text, TodayIsoDate());
+    case RunMode::ExportAll:
+      InitState();
+      return RunExportAll(line.File);
     case RunMode::Import:
       InitState();
       return RunImport(line.Kind, line.File);
+    case RunMode::Replace:
+      InitState();
+      return RunReplace(line.WholeClub, line.Kind, line.File);
     case RunMode::Recompute:
       InitState();
       return RunRecompute();

@@ -69,32 +69,6 @@ bool WriteOut(const std::string& text) {
   return false;
 }
 
-// The whole of path, or of standard input for "-".
-bool ReadInput(const std::string& path, const std::string& shown, std::string& text) {
-  std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-  if (in == nullptr) {
-    SayLine("cannot read " + shown + ": " + std::strerror(errno));
-    return false;
-  }
-  char block[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(block, 1, sizeof block, in)) > 0) text.append(block, got);
-  const bool failed = std::ferror(in) != 0;
-  const int error = errno;
-  if (in != stdin) std::fclose(in);
-  if (failed) {
-    SayLine("cannot read " + shown + ": " + std::strerror(error));
-    return false;
-  }
-  return true;
-}
-
-// Spreadsheets often begin a UTF-8 file with a byte order mark.
-std::string_view WithoutByteOrderMark(std::string_view text) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  return text;
-}
-
 std::string Counted(int count, const char* singular, const char* plural) {
   return std::to_string(count) + " " + (count == 1 ? singular : plural);
 }
@@ -103,10 +77,7 @@ std::string Counted(int count, ExchangeKind kind) {
 }
 
 int Export(ExchangeKind kind, bool text, const std::string& today) {
-  ReadOnlyView = true;
-  FoundJournal waiting;
-  if (!Load(ClubUse::Export, waiting)) return 1;
-  SayWhatIsLeftOut(waiting, "included");
+  if (!OpenClubToLook("included")) return 1;
   const std::string table = kind == ExchangeKind::Handicaps && text
                                 ? HandicapTableText(MakeHandicapTable(today))
                                 : ExportCsv(kind);
@@ -117,10 +88,10 @@ int Export(ExchangeKind kind, bool text, const std::string& today) {
 bool ReadyImport(ExchangeKind kind, const std::string& path, const std::string& shown,
                  ImportTally& tally) {
   std::string input;
-  if (!ReadInput(path, shown, input)) return false;
+  if (!ReadSheet(path, shown, input)) return false;
   if (!OpenClubForChange("import", "nothing imported")) return false;
   CsvFault fault;
-  if (!ImportCsv(kind, WithoutByteOrderMark(input), tally, fault)) {
+  if (!ImportCsv(kind, input, tally, fault)) {
     std::fputs(ImportRefusal(shown, fault).c_str(), stderr);
     return false;
   }
@@ -143,10 +114,7 @@ void SayWhatWaits(const ImportTally& tally) {
 }
 
 int Print(const std::string& today) {
-  ReadOnlyView = true;
-  FoundJournal waiting;
-  if (!Load(ClubUse::Export, waiting)) return 1;
-  SayWhatIsLeftOut(waiting, "printed");
+  if (!OpenClubToLook("printed")) return 1;
   int pages = 0;
   const std::string job = HandicapTablePages(MakeHandicapTable(today), pages);
   if (!ProbePrinter()) {
@@ -164,6 +132,35 @@ int Print(const std::string& today) {
   return 0;
 }
 }  // namespace
+
+bool OpenClubToLook(const char* leftOut) {
+  ReadOnlyView = true;
+  FoundJournal waiting;
+  if (!Load(ClubUse::Export, waiting)) return false;
+  SayWhatIsLeftOut(waiting, leftOut);
+  return true;
+}
+
+bool ReadSheet(const std::string& path, const std::string& shown, std::string& text) {
+  std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+  if (in == nullptr) {
+    SayLine("cannot read " + shown + ": " + std::strerror(errno));
+    return false;
+  }
+  char block[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(block, 1, sizeof block, in)) > 0) text.append(block, got);
+  const bool failed = std::ferror(in) != 0;
+  const int error = errno;
+  if (in != stdin) std::fclose(in);
+  if (failed) {
+    SayLine("cannot read " + shown + ": " + std::strerror(error));
+    return false;
+  }
+  // Spreadsheets often begin a UTF-8 file with a byte order mark.
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  return true;
+}
 
 bool OpenClubForChange(const char* change, const char* nothing) {
   std::string message;

@@ -35,6 +35,17 @@ int RunImport(ExchangeKind kind, const std::string& path);
 // the job cannot be sent.
 int RunPrint(const std::string& today);
 
+// The steps of a mode that only looks, before its table: the club's folder
+// opened for reading only (no lock, nothing written) and loaded, a session
+// running on the files or a journal waiting said as changes the table
+// leaves out ("not " + leftOut). False when it said why not.
+bool OpenClubToLook(const char* leftOut);
+
+// The whole of the file at path ("-": standard input) into text, without
+// the byte order mark a spreadsheet may put first; false when it said why
+// not. shown: the file's name in messages.
+bool ReadSheet(const std::string& path, const std::string& shown, std::string& text);
+
 // The steps of a mode that changes the lists, before the change: the lock,
 // the club's folder opened (club_folder.h) and the lists loaded, refused
 // while the journal of a session that did not end with a save waits, and

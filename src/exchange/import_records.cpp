@@ -131,8 +131,8 @@ void ListNow(Listed& listed) {
 }
 
 bool ImportGame(const CsvRecord& row, const std::size_t* at, const Listed& listed,
-                const ListedGames& listedGames, GameLoad& load, int& sameAsListed,
-                std::string& fault) {
+                const ListedFrom& from, const ListedGames& listedGames, GameLoad& load,
+                int& sameAsListed, std::string& fault) {
   std::unique_ptr<GameRec> rec;
   if (!MakeRecord(GameCount, "game", "games", rec, fault)) return false;
   GameRec& game = *rec;
@@ -143,13 +143,13 @@ bool ImportGame(const CsvRecord& row, const std::size_t* at, const Listed& liste
     return false;
   if (!listed.Players.contains(KeyOf(game.FirstName, game.LastName))) {
     fault = "player " + PlayerText(game.FirstName, game.LastName) +
-            " is not listed (import the players first)";
+            " is not listed (" + from.Players + ")";
     return false;
   }
   const auto listedCourse = listed.Courses.find(KeyOf(game.CourseName));
   if (listedCourse == listed.Courses.end()) {
     fault = "course " + Quoted(NameToUtf8(game.CourseName)) +
-            " is not listed (import the courses first)";
+            " is not listed (" + from.Courses + ")";
     return false;
   }
   const std::string& score = row.Fields[at[4]];
@@ -180,6 +180,7 @@ struct KindImport {
   RowLines<PlayerRec> PlayerLines;
   RowLines<CourseRec> CourseLines;
   Listed Names;  // for games
+  const ListedFrom* From = nullptr;
   ListedGames Games;
   int SameAsListed = 0;
   KindImport() { PlayerLoading.KeepRefused = CourseLoading.KeepRefused = true; }
@@ -219,15 +220,16 @@ bool ImportRow(KindImport& import, const CsvRecord& row, std::string& what) {
     case ExchangeKind::Courses:
       return ImportCourse(row, import.At, import.CourseLoading, import.CourseLines, what);
     case ExchangeKind::Games:
-      return ImportGame(row, import.At, import.Names, import.Games, import.GameLoading,
-                        import.SameAsListed, what);
+      return ImportGame(row, import.At, import.Names, *import.From, import.Games,
+                        import.GameLoading, import.SameAsListed, what);
     case ExchangeKind::Handicaps: break;
   }
   return false;
 }
 }  // namespace
 
-bool ImportCsv(ExchangeKind kind, std::string_view text, ImportTally& tally, CsvFault& fault) {
+bool ImportCsv(ExchangeKind kind, std::string_view text, ImportTally& tally, CsvFault& fault,
+               const ListedFrom& from) {
   tally = {};
   int& added = tally.Added;
   // A spreadsheet's "Unicode text" begins with the byte order mark of UTF-16.
@@ -239,6 +241,7 @@ bool ImportCsv(ExchangeKind kind, std::string_view text, ImportTally& tally, Csv
   Columns columns;
   KindImport import;
   import.Kind = kind;
+  import.From = &from;
   const bool read = ReadCsv(
       text,
       [&](const CsvRecord& record, CsvFault& stop) {

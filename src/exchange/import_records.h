@@ -32,6 +32,7 @@
 // its fields hold semicolons or tabs.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "exchange/csv_in.h"
@@ -44,8 +45,16 @@ struct ImportTally {
   int SameAsListed = 0;
 };
 
+// Where the players and the courses that games name are to be listed, as
+// the refusal of a game naming none puts it, after the name.
+struct ListedFrom {
+  std::string Players = "import the players first";
+  std::string Courses = "import the courses first";
+};
+
 // Reads the CSV text (its header first) and links the new records into
 // the kind's list, counting them and setting the list's changed flag when
 // one was added; tally says how many. Handicaps are refused: they are
 // worked out, never imported.
-bool ImportCsv(ExchangeKind kind, std::string_view text, ImportTally& tally, CsvFault& fault);
+bool ImportCsv(ExchangeKind kind, std::string_view text, ImportTally& tally, CsvFault& fault,
+               const ListedFrom& from = {});

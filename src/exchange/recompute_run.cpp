@@ -34,14 +34,19 @@ std::vector<GameBytes> StoredGames() {
 // bytes differ afterwards.
 bool ReadyRecompute(int& changed) {
   if (!OpenClubForChange("recompute", "nothing changed")) return false;
-  const std::vector<GameBytes> before = StoredGames();
-  RecomputeAllHandicaps(HandicapWindow);
-  const std::vector<GameBytes> after = StoredGames();
-  changed = 0;
-  for (std::size_t i = 0; i < before.size(); ++i) changed += before[i] != after[i];
+  changed = RecomputeAndCount();
   return true;
 }
 }  // namespace
+
+int RecomputeAndCount() {
+  const std::vector<GameBytes> before = StoredGames();
+  RecomputeAllHandicaps(HandicapWindow);
+  const std::vector<GameBytes> after = StoredGames();
+  int changed = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) changed += before[i] != after[i];
+  return changed;
+}
 
 int RunRecompute() {
   int changed = 0;

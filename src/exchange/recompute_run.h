@@ -12,3 +12,8 @@
 // line on standard error says how many games changed. 0 then, 1 when it
 // was refused or the save failed.
 int RunRecompute();
+
+// The work of the mode on the lists as they stand: every game of every
+// listed player worked out again from the first (RecomputeAllHandicaps);
+// gives how many games' stored bytes changed.
+int RecomputeAndCount();

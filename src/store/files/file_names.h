@@ -8,6 +8,11 @@
 //   <journal>.1, .2, ...         journals set aside, never offered again
 //   <base>.tmp, <base>.tmp-xxxxxx  a save's new image of a data file (the
 //                                letters where the plain name is taken)
+//   golf.plr.before-replace ...  a data file as a replacement from sheets
+//                                found it, kept beside it until the next one
+//   players.csv courses.csv games.csv  the sheets of export --all, in a
+//                                folder of the user's, each written as
+//                                <sheet>.tmp or <sheet>.tmp-xxxxxx first
 //
 // An image's base is the data file's own name beside it ("golf.plr", or a
 // link's target "players.dat" in the target's folder), or "<club>.golf.plr"
@@ -26,6 +31,16 @@ inline constexpr const char* GamesFileName = "golf.gam";
 inline constexpr const char* DataFileNames[] = {PlayersFileName, CoursesFileName, GamesFileName};
 
 inline constexpr const char* JournalFileName = "golf.jnl";
+
+// Each data file as the last replacement from sheets found it, in the
+// club's folder, in the order of DataFileNames: what undoes a wrong sheet.
+inline constexpr const char* KeptCopyNames[] = {"golf.plr.before-replace",
+                                                "golf.crs.before-replace",
+                                                "golf.gam.before-replace"};
+
+// The sheets of the three lists, in the order of DataFileNames: what
+// export --all writes into a folder and import --replace reads from one.
+inline constexpr const char* SheetNames[] = {"players.csv", "courses.csv", "games.csv"};
 
 // $XDG_STATE_HOME/parvanta (an absolute XDG_STATE_HOME only), else
 // $HOME/.local/state/parvanta; empty when neither can be named.
@@ -50,7 +65,8 @@ enum class ImagePlace : char {
 std::string ImageFolder(ImagePlace place, const std::string& dataPath);
 // The base an image of data file list (0 to 2) takes at place.
 std::string ImageBase(ImagePlace place, int list, const std::string& dataPath);
-// The image name to try first (attempt 0) and after it (random letters).
+// The image name to try first (attempt 0) and after it (random letters);
+// a sheet's new file is named the same way after the sheet.
 std::string ImageName(const std::string& base, int attempt);
 // Whether a name in a folder is one that ImageName gives for base.
 bool IsImageName(std::string_view entry, std::string_view base);
