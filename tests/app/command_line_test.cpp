@@ -85,6 +85,26 @@ TEST(CommandLineTest, AnswersAndRefusalsChangeNothingAndEndTheRun) {
       {{"print", "games"}, "", Refusal("cannot print 'games': handicaps"), 2},
       {{"print", "handicaps", "now"}, "", Unknown("now"), 2},
       {{"print", "handicaps", "--text"}, "", Refusal("--text is for 'export handicaps'"), 2},
+      {{"--all"}, "", Refusal("--all is for 'export'"), 2},
+      {{"import", "--all", "games", "g.csv"}, "", Refusal("--all is for 'export'"), 2},
+      {{"print", "handicaps", "--all"}, "", Refusal("--all is for 'export'"), 2},
+      {{"export", "--all"}, "",
+       Refusal("export --all needs the FOLDER to write players.csv, courses.csv and games.csv in"),
+       2},
+      {{"export", "--all", "sheets", "games"}, "", Unknown("games"), 2},
+      {{"export", "--all", "--text", "sheets"}, "", Refusal("--text is for 'export handicaps'"), 2},
+      {{"--replace"}, "", Refusal("--replace is for 'import'"), 2},
+      {{"export", "--replace", "games"}, "", Refusal("--replace is for 'import'"), 2},
+      {{"recompute", "--replace"}, "", Refusal("--replace is for 'import'"), 2},
+      {{"import", "--replace"}, "",
+       Refusal("import --replace needs the FOLDER of players.csv, courses.csv and games.csv, or "
+               "a kind and its FILE"),
+       2},
+      {{"import", "--replace", "handicaps", "h.csv"}, "",
+       Refusal("cannot replace 'handicaps': players, courses or games"), 2},
+      {{"import", "--replace", "games", "a.csv", "b.csv"}, "", Unknown("b.csv"), 2},
+      {{"-r", "import", "--replace", "sheets"}, "",
+       Refusal("--read-only only looks; it cannot import"), 2},
   };
   for (const Case& c : cases) {
     CommandLine line = Read(c.Arguments);
@@ -105,6 +125,7 @@ TEST(CommandLineTest, EachModeGetsItsOptionsAndOperands) {
     ExchangeKind Kind;
     bool Text;
     std::string File;
+    bool WholeClub = false;
   } cases[] = {
       {{}, RunMode::Session, false, {}, ExchangeKind::Players, false, ""},
       {{"--"}, RunMode::Session, false, {}, ExchangeKind::Players, false, ""},
@@ -131,6 +152,16 @@ TEST(CommandLineTest, EachModeGetsItsOptionsAndOperands) {
        false, ""},
       {{"-C", "club", "print", "handicaps"}, RunMode::Print, false, {"club"},
        ExchangeKind::Players, false, ""},
+      {{"export", "--all", "sheets"}, RunMode::ExportAll, false, {}, ExchangeKind::Players, false,
+       "sheets"},
+      {{"--all", "-C", "club", "export", "--", "-sheets"}, RunMode::ExportAll, false, {"club"},
+       ExchangeKind::Players, false, "-sheets"},
+      {{"import", "--replace", "sheets"}, RunMode::Replace, false, {}, ExchangeKind::Players,
+       false, "sheets", true},
+      {{"import", "--replace", "games", "-"}, RunMode::Replace, false, {}, ExchangeKind::Games,
+       false, "-"},
+      {{"--replace", "import", "courses", "c.csv"}, RunMode::Replace, false, {},
+       ExchangeKind::Courses, false, "c.csv"},
   };
   for (const Case& c : cases) {
     CommandLine line = Read(c.Arguments);
@@ -142,6 +173,7 @@ TEST(CommandLineTest, EachModeGetsItsOptionsAndOperands) {
       EXPECT_EQ(line.Kind, c.Kind) << Shown(c.Arguments);
     }
     EXPECT_EQ(line.File, c.File) << Shown(c.Arguments);
+    EXPECT_EQ(line.WholeClub, c.WholeClub) << Shown(c.Arguments);
     EXPECT_EQ(line.Error, "") << Shown(c.Arguments);
   }
 }
@@ -162,7 +194,9 @@ TEST(CommandLineTest, UsageFitsATerminalAndNamesWhatAUserNeeds) {
   }
   for (const char* needed :
        {"Usage: parvanta [-r] [-C DIR] [--]", "export players|courses|games|handicaps [--text]",
-        "import players|courses|games FILE", "parvanta [-C DIR] recompute", "print handicaps",
+        "import [--replace] players|courses|games FILE", "export --all FOLDER",
+        "import --replace FOLDER", "before-replace", "parvanta [-C DIR] recompute",
+        "print handicaps",
         "parvanta --help | --version", "golf.plr", "golf.jnl", "journal", "Ctrl-Z", "fg",
         "golf.crs", "golf.gam", "current", "directory", "--version", "-h, --help",
         "-r, --read-only", "-C, --directory DIR", "--text", "standard input", "CSV", "UTF-8",
