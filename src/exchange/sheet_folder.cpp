@@ -50,11 +50,12 @@ bool WriteNew(Sheet& sheet, const std::string& text, SheetFailure& failure) {
                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
     if (sheet.Fd < 0 && errno != EEXIST) break;
   }
-  if (sheet.Fd < 0) return Fail(failure, sheet.New, errno);
+  // Named by the sheet's name: its new file is ours to know of.
+  if (sheet.Fd < 0) return Fail(failure, sheet.Path, errno);
   if (LayerWriteAllAt(sheet.Fd, text.data(), text.size(), 0) &&
       (!sheet.Replaces || LayerChmod(sheet.Fd, sheet.Mode) == 0) && LayerFsync(sheet.Fd) == 0)
     return true;
-  return Fail(failure, sheet.New, errno);
+  return Fail(failure, sheet.Path, errno);
 }
 
 // Closes the new files, removing those not renamed into place.
