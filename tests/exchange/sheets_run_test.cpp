@@ -53,6 +53,10 @@ struct SheetsRunTest : DataDirTest {
     ReleaseClubLocks();
     ReadOnlyView = false;
   }
+  void TearDown() override {
+    ReadOnlyView = false;  // for the tests after these in the same process
+    DataDirTest::TearDown();
+  }
   int ExportAll(const std::string& folder) {
     Fresh();
     return RunExportAll(folder);
