@@ -1,0 +1,223 @@
+// The journal against what happens to it and to the files around a session:
+// a data file replaced between the load and the first change leaves a
+// journal that is never replayed over it; a journal removed or moved under
+// the session is said and written again with every change, so a kill still
+// loses nothing; and a session, an import, an export and a view give the
+// one answer to whether a journal holds changes.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/command_loop.h"
+#include "exchange/exchange_run.h"
+#include "store/files/data_dir.h"
+#include "store/files/datafiles.h"
+#include "store/files/journal.h"
+#include "store/files/journal_format.h"
+#include "store/files/read_only.h"
+#include "store/lists/lists.h"
+
+namespace {
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+struct JournalFaultsTest : DataDirTest {
+  void SetUp() override {
+    DataDirTest::SetUp();
+    unsetenv("XDG_STATE_HOME");
+    setenv("HOME", Dir.c_str(), 1);
+    FreshFiles();
+  }
+  void TearDown() override {
+    ReadOnlyView = false;
+    DataDirTest::TearDown();
+  }
+  void FreshFiles() {
+    CloseJournal();
+    for (const std::string& name : DirEntries()) std::filesystem::remove_all(name);
+    WriteBytes("golf.plr", PlayerImage("Cy", "Moe"));
+    WriteBytes("golf.crs", CourseImage("Elm", 68));
+    WriteBytes("golf.gam", {});
+  }
+
+  void Run(const std::string& keys) {
+    InitState();
+    Keys.Type(keys);
+    StartUp();
+    while (!Keys.Empty() && !QuitRequested) CommandStep();
+  }
+  // Starts as the program does, answering N if the start asks: whether it
+  // asked.
+  bool StartAsks() {
+    InitState();
+    Keys.Keys.clear();
+    Keys.Type("n");
+    StartUp();
+    const bool asked = Keys.Empty();
+    Keys.Keys.clear();
+    return asked;
+  }
+  void Step(const std::string& keys) {
+    Keys.Type(keys);
+    CommandStep();
+  }
+  // Ends the run without a save, as a kill does.
+  static void Abandon() { CloseJournal(); }
+
+  bool PromptShows(const std::string& text) {
+    for (int row = 1; row <= 4; ++row)
+      if (PromptRow(row).find(text) != std::string::npos) return true;
+    return false;
+  }
+  static std::vector<Bytes> Lists() {
+    return {PlayerListImage(), CourseListImage(), GameListImage()};
+  }
+};
+
+// golf.plr replaced by another program (one player for another, the same
+// length) after the load: the journal of the session's deletion of player 1
+// does not match at the next start, is set aside, and the new file keeps
+// its player.
+TEST_F(JournalFaultsTest, AFileReplacedBetweenTheLoadAndTheFirstChangeIsNeverReplayedOver) {
+  Run("");
+  const Bytes other = PlayerImage("Ev", "Il");
+  WriteBytes("other.plr", other);
+  ASSERT_EQ(rename("other.plr", "golf.plr"), 0);
+  Step("dp1\ry");
+  ASSERT_EQ(PlayerCount, 0);
+  Abandon();
+
+  EXPECT_FALSE(StartAsks());
+  EXPECT_TRUE(
+      PromptShows("A journal of unsaved changes does not match the data files: not taken back"));
+  EXPECT_TRUE(PromptShows("Set aside as golf.jnl.1"));
+  EXPECT_EQ(PlayerListImage(), other);
+  EXPECT_EQ(ReadBytes("golf.plr"), other);
+}
+
+// The journal of an undisturbed run is the measure: after the journal was
+// removed or renamed, the next change says so, and golf.jnl then holds what
+// that run's would, every change of the session; a kill after it loses
+// nothing.
+TEST_F(JournalFaultsTest, AJournalRemovedOrMovedUnderTheSessionIsWrittenAgainWithEveryChange) {
+  const std::string before =
+                        "pAnn\rLee\ry"
+                        "cOak\r71.5\ry",
+                    after = "pBo\rKay\ry";
+  Run(before + after);
+  const Bytes undisturbed = ReadBytes("golf.jnl");
+  const std::vector<Bytes> lists = Lists();
+  Abandon();
+
+  struct Case {
+    const char* What;
+    int (*Take)();
+    std::vector<std::string> Left;  // besides the club's files, after a Quit
+  } cases[] = {
+      {"removed", [] { return unlink("golf.jnl"); }, {}},
+      {"moved", [] { return rename("golf.jnl", "moved.jnl"); }, {"moved.jnl"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    FreshFiles();
+    Run(before);
+    ASSERT_EQ(c.Take(), 0);
+    const int bells = Keys.Bells;
+    Step(after);
+    EXPECT_TRUE(PromptShows("The journal was removed or moved: written again with every change"));
+    EXPECT_EQ(Keys.Bells, bells + 1);
+    EXPECT_TRUE(JournalKept());
+    const Bytes journal = ReadBytes("golf.jnl");
+    EXPECT_EQ(journal, undisturbed);
+    JournalContents contents;
+    EXPECT_EQ(ParseJournal(journal.data(), journal.size(), contents), JournalRead::Whole);
+    EXPECT_EQ(contents.Entries.size(), 3u);
+
+    Abandon();
+    Run("y");
+    EXPECT_TRUE(PromptShows("Changes taken back: Quit saves them"));
+    EXPECT_EQ(Lists(), lists);
+  }
+}
+
+// A header and 12 bytes, or a header cut short (a crash in a run's first
+// change, which no prompt confirmed), hold no change: a session start removes the journal without a
+// word, an import goes on, an export warns of nothing and a view says
+// nothing of it. One whole change is offered, refused by an import and
+// warned of by an export. Neither a view nor an export touches the journal.
+TEST_F(JournalFaultsTest, EveryModeGivesTheOneAnswerToWhetherAJournalHoldsChanges) {
+  Run("");
+  JournalBytes header, change;
+  AppendJournalHeader(LoadedTies(), header);
+  PlayerRec player;
+  player.FirstName = MakeName("Ann");
+  player.LastName = MakeName("Lee");
+  AppendJournalEntry(PlayerAddedEntry(player), change);
+  const Bytes csv = Text("first_name,last_name\nBo,Kay\n");
+  struct Case {
+    const char* What;
+    Bytes Journal;
+    bool Holds;
+  } cases[] = {
+      {"a header and 12 bytes of a change cut short",
+       Concat({header, Bytes(change.begin(), change.begin() + 12)}), false},
+      {"a header and 12 zero bytes", Concat({header, Bytes(12, 0)}), false},
+      {"a header cut short", Bytes(header.begin(), header.begin() + 20), false},
+      {"a header and one change", Concat({header, change}), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    auto fresh = [&] {
+      FreshFiles();
+      WriteBytes("new.csv", csv);
+      WriteBytes("golf.jnl", c.Journal);
+      ASSERT_EQ(chmod("golf.jnl", 0600), 0);
+    };
+    fresh();
+
+    ChildResult exported = RunInChild([] { std::exit(RunExport(ExchangeKind::Players, false)); });
+    EXPECT_EQ(exported.ExitCode, 0) << exported.Output;
+    EXPECT_EQ(exported.Output.find("unsaved changes") != std::string::npos, c.Holds)
+        << exported.Output;
+    EXPECT_EQ(ReadBytes("golf.jnl"), c.Journal);
+
+    ReadOnlyView = true;
+    Run("");
+    ReadOnlyView = false;
+    for (int row = 1; row <= 4 && !c.Holds; ++row) {
+      EXPECT_EQ(PromptRow(row).find("golf.jnl"), std::string::npos) << PromptRow(row);
+      EXPECT_EQ(PromptRow(row).find("nsaved"), std::string::npos) << PromptRow(row);
+    }
+    EXPECT_EQ(ReadBytes("golf.jnl"), c.Journal);
+
+    ChildResult imported =
+        RunInChild([] { std::exit(RunImport(ExchangeKind::Players, "new.csv")); });
+    if (c.Holds) {
+      EXPECT_EQ(imported.ExitCode, 1);
+      EXPECT_NE(imported.Output.find("wait in golf.jnl"), std::string::npos) << imported.Output;
+      EXPECT_EQ(ReadBytes("golf.jnl"), c.Journal);
+    } else {
+      EXPECT_EQ(imported.Output, "parvanta: added 1 player from new.csv\n");
+      EXPECT_EQ(DirEntries(),
+                (std::vector<std::string>{"golf.crs", "golf.gam", "golf.plr", "new.csv"}));
+    }
+
+    fresh();
+    EXPECT_EQ(StartAsks(), c.Holds);
+    EXPECT_EQ(PromptShows("Take them back (Y/N)?"), c.Holds);
+    if (c.Holds) {
+      EXPECT_EQ(ReadBytes("golf.jnl.1"), c.Journal);
+    } else {
+      EXPECT_EQ(PromptRow(3).substr(0, 12), "  Parvanta  ");  // the start says nothing more
+      EXPECT_EQ(PromptRow(4), std::string(77, ' '));
+      EXPECT_EQ(DirEntries(),
+                (std::vector<std::string>{"golf.crs", "golf.gam", "golf.plr", "new.csv"}));
+    }
+  }
+}
+}  // namespace
