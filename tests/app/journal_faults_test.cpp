@@ -4,20 +4,24 @@
 // the session is said and written again with every change, so a kill still
 // loses nothing; and a session, an import, an export and a view give the
 // one answer to whether a journal holds changes.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/command_loop.h"
+#include "app/save_on_quit.h"
 #include "exchange/exchange_run.h"
 #include "store/files/data_dir.h"
 #include "store/files/datafiles.h"
+#include "store/files/file_layer.h"
 #include "store/files/journal.h"
 #include "store/files/journal_format.h"
 #include "store/files/read_only.h"
@@ -219,5 +223,50 @@ TEST_F(JournalFaultsTest, EveryModeGivesTheOneAnswerToWhetherAJournalHoldsChange
                 (std::vector<std::string>{"golf.crs", "golf.gam", "golf.plr", "new.csv"}));
     }
   }
+}
+
+int KillAtWrite = 0;
+
+// A Quit in a folder that takes no image now (each create refused), with no
+// state folder to turn to: golf.plr is written straight over, one record a
+// write, with no image a start could finish it from. Killed at any write of
+// the save, the next start has the change in its lists (saved, or taken
+// back with Y), or says that the journal holding it was not taken back and
+// keeps it aside; never are both the change and its journal gone.
+TEST_F(JournalFaultsTest, ASaveWithNowhereForAnImageNeverLetsAKillTakeTheJournal) {
+  unsetenv("HOME");
+  Run("pAnn\rLee\ry");
+  const Bytes changed = PlayerListImage();
+  CloseJournal();
+  for (KillAtWrite = 1;; ++KillAtWrite) {
+    SCOPED_TRACE("killed at write " + std::to_string(KillAtWrite));
+    FreshFiles();
+    ChildResult child = RunInChild([this] {
+      Run("pAnn\rLee\ry");
+      WriteBlockBytes = PlayerRecordSize;
+      ResetFileFaults();
+      InjectFault(FileOp::Create, 1, EACCES);  // beside golf.plr
+      InjectFault(FileOp::Create, 2, EACCES);  // beside the journal
+      SetFileCallHook([](FileOp op, int) {
+        if (op == FileOp::Write && FileCalls(FileOp::Write) == KillAtWrite) raise(SIGKILL);
+      });
+      SaveOnQuit();
+    });
+    if (child.ExitCode == 0) {
+      EXPECT_EQ(ReadBytes("golf.plr"), changed);
+      break;
+    }
+    ASSERT_EQ(child.ExitCode, -1) << child.Output;
+    Run("y");
+    const Bytes aside = ReadBytes("golf.jnl.1");
+    JournalContents contents;
+    const bool keptAside =
+        PromptShows("not taken back") &&
+        ParseJournal(aside.data(), aside.size(), contents) == JournalRead::Whole &&
+        contents.Entries.size() == 1;
+    EXPECT_TRUE(PlayerListImage() == changed || keptAside);
+    if (KillAtWrite > 10) FAIL() << "the save never ends";
+  }
+  EXPECT_GT(KillAtWrite, 2);  // both of golf.plr's records
 }
 }  // namespace

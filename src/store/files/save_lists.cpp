@@ -262,8 +262,13 @@ bool SaveLists(HeldFile* const (&held)[3], const ListImage (&images)[3], SaveRep
   if (first == 0 && !SyncFolders(prepared, count, false, journalled))
     first = Errno();
   if (first != 0) return NotSaved(prepared, count, errors, first, false, report);
+  // A commit says that a start can finish the save from its images: a file
+  // written straight over has none, so such a save commits nothing, and a
+  // crash in it leaves the journal to be offered or set aside, not removed.
+  bool imaged = true;
+  for (int i = 0; i < count; ++i) imaged = imaged && prepared[i].How != 'D';
   bool mayStand = false;
-  if (journalled && !CommitSave(CommitOf(prepared, count), first, mayStand))
+  if (journalled && imaged && !CommitSave(CommitOf(prepared, count), first, mayStand))
     return NotSaved(prepared, count, errors, first, mayStand, report);
 
   for (int i = 0; i < count; ++i)
