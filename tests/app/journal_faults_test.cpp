@@ -269,4 +269,31 @@ TEST_F(JournalFaultsTest, ASaveWithNowhereForAnImageNeverLetsAKillTakeTheJournal
   }
   EXPECT_GT(KillAtWrite, 2);  // both of golf.plr's records
 }
+
+// A folder that stopped taking new files keeps the journal a Quit emptied,
+// since it cannot let it go; the next session journals in the state folder.
+// Killed, that session's changes are offered at the next start all the
+// same: the emptied journal beside the files hides nothing.
+TEST_F(JournalFaultsTest, AnEmptiedJournalBesideTheFilesHidesNoneInTheStateFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "switching users needs root";
+  const std::string home = Dir + "/home";
+  ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+  for (const std::string& name :
+       {Dir, home, Dir + "/golf.plr", Dir + "/golf.crs", Dir + "/golf.gam"})
+    ASSERT_EQ(chown(name.c_str(), NobodyId, NobodyId), 0);
+  ChildResult child = RunInChild([&] {
+    if (!BecomeNobody()) return;
+    setenv("HOME", home.c_str(), 1);
+    Run("pAnn\rLee\ry");
+    if (chmod(Dir.c_str(), 0555) != 0 || !SaveOnQuit()) return;
+    std::printf("emptied %zu; ", ReadBytes("golf.jnl").size());
+    Run("pBo\rKay\ry");
+    Abandon();
+    Run("y");
+    std::printf("offered %d; players %d", PromptShows("Changes taken back: Quit saves them"),
+                PlayerCount);
+  });
+  ASSERT_EQ(chmod(Dir.c_str(), 0755), 0);
+  EXPECT_EQ(child.Output, "emptied 0; offered 1; players 3");
+}
 }  // namespace
