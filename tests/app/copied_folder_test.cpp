@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -161,6 +162,46 @@ TEST_F(CopiedFolderTest, ASaveKilledAfterItsCommitIsFinishedInTheCopyAsInPlace) 
     EXPECT_EQ(StatOf("club.gam").st_ino, StatOf("golf.gam").st_ino);
     EXPECT_EQ(DirEntries(),
               (std::vector<std::string>{"club.gam", "golf.crs", "golf.gam", "golf.plr"}));
+  }
+}
+
+int KillAtWrite = 0;
+
+// The folder refused golf.plr's image (beside it and beside the journal), so
+// it was kept in the state folder, outside the folder and so outside its
+// copy; the save was killed after its commit, before golf.plr was
+// rewritten. A start of the copy finishes the save from that image, and so
+// does a start of the folder itself afterwards.
+TEST_F(CopiedFolderTest, AnImageInTheStateFolderFinishesTheCopyAndTheFolderAlike) {
+  ChildResult child = RunInChild([this] {
+    Run("pAnn\rLee\ry");
+    ResetFileFaults();
+    InjectFault(FileOp::Create, 1, EACCES);  // beside golf.plr
+    InjectFault(FileOp::Create, 2, EACCES);  // beside the journal
+    // golf.plr's image, the commit, then golf.plr's copy in place.
+    KillAtWrite = 3;
+    SetFileCallHook([](FileOp op, int) {
+      if (op == FileOp::Write && FileCalls(FileOp::Write) == KillAtWrite) raise(SIGKILL);
+    });
+    SaveOnQuit();
+  });
+  ASSERT_EQ(child.ExitCode, -1) << "not killed: " << child.Output;
+  ASSERT_EQ(ReadBytes("golf.plr"), Old[0]);
+  const Bytes journal = ReadBytes("golf.jnl");
+  JournalContents contents;
+  ParseJournal(journal.data(), journal.size(), contents);
+  ASSERT_TRUE(contents.Committed);
+  ASSERT_EQ(contents.Commit.Files[0].Place, ImagePlace::State);
+  ASSERT_TRUE(CopyClubTo(Copy));
+
+  for (const std::string& folder : {Copy, Club}) {
+    SCOPED_TRACE(folder);
+    In(folder);
+    Run("");
+    EXPECT_TRUE(PromptShows("Finished the interrupted save of golf.plr"));
+    EXPECT_EQ(PlayerCount, 2);
+    EXPECT_EQ(ReadBytes("golf.plr"), PlayerListImage());
+    EXPECT_EQ(DirEntries(), (std::vector<std::string>{"golf.crs", "golf.gam", "golf.plr"}));
   }
 }
 }  // namespace

@@ -34,6 +34,13 @@ int OpenCheckedImage(const CommittedFileRec& file, const std::string& path) {
   return fd;
 }
 
+// Whether the image is one of this club's saves: an image in the state
+// folder named for another club (the folder this one was copied from, whose
+// save it finishes too) is read, but left there for that club.
+bool ClubsOwnImage(const CommittedFileRec& file, int list, const std::string& dataPath) {
+  return IsImageName(file.Image, ImageBase(file.Place, list, dataPath));
+}
+
 // Whether the file held is already as the commit has it.
 bool AlreadySaved(const HeldFile& held, const CommittedFileRec& file) {
   FileTieRec now;
@@ -43,7 +50,8 @@ bool AlreadySaved(const HeldFile& held, const CommittedFileRec& file) {
 
 // Puts the image in place: renamed over the file where the save would have
 // (and can), else copied into it. 0, or the system's error number.
-int PutInPlace(const CommittedFileRec& file, HeldFile& held, const std::string& image, int fd) {
+int PutInPlace(const CommittedFileRec& file, HeldFile& held, const std::string& image, int fd,
+               bool own) {
   if (file.How == 'R' || held.Fd < 0) {
     if (LayerRename(image.c_str(), held.Path.c_str()) == 0)
       return LayerSyncFolderOf(held.Path, fd) == 0 ? 0 : Errno();
@@ -51,7 +59,7 @@ int PutInPlace(const CommittedFileRec& file, HeldFile& held, const std::string& 
       return Errno();
   }
   if (!CopyInPlace(fd, held.Fd, file.Tie.Size)) return Errno();
-  RemoveOwnFile(image);
+  if (own) RemoveOwnFile(image);
   return 0;
 }
 
@@ -84,8 +92,9 @@ Finished FinishCommittedSave(const SaveCommitRec& commit, LoadNote note, StoreFa
     HeldFile& held = HeldDataFile(list);
     if (file.How == 0) continue;
     const std::string image = ImagePath(file, held.Path);
+    const bool own = ClubsOwnImage(file, list, held.Path);
     if (AlreadySaved(held, file)) {
-      RemoveOwnFile(image);  // a copy in place that got as far as its sync
+      if (own) RemoveOwnFile(image);  // a copy in place that got as far as its sync
       continue;
     }
     const int fd = OpenCheckedImage(file, image);
@@ -93,7 +102,7 @@ Finished FinishCommittedSave(const SaveCommitRec& commit, LoadNote note, StoreFa
       result = Finished::Lost;
       continue;
     }
-    const int error = PutInPlace(file, held, image, fd);
+    const int error = PutInPlace(file, held, image, fd, own);
     ::close(fd);
     if (error != 0) {
       SetStoreFailure(failure, error, "finish the save of", held.Path);
