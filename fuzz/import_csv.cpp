@@ -1,13 +1,18 @@
-// Fuzz target: arbitrary bytes as a CSV file to import. The import must
-// never draw a sanitizer report; a refusal names a line of the file and
-// says what is wrong; an import that goes through leaves its list in order
-// with no duplicate players or courses, every name as the line editor gives
-// one, every new game uncomputed with the dialogue's differential, and an
-// export of the list that imports back into an empty list as the same list.
+// Fuzz target: arbitrary bytes as a CSV file to import, under an arbitrary
+// file and folder name. The import must never draw a sanitizer report; a
+// refusal names a line of the file and says what is wrong, and the message
+// on standard error holds no control byte but its line ends, nothing that
+// is not UTF-8, and no character that reorders text; an import that goes
+// through leaves its list in order with no duplicate players or courses,
+// every name as the line editor gives one, every new game uncomputed with
+// the dialogue's differential, and an export of the list that imports back
+// into an empty list as the same list.
 //
-// Input: byte 0 picks the kind (players, courses or games), the rest is the
-// file. The lists start as a small club, so that games can name a player
-// and a course.
+// Input: byte 0 picks the kind (players, courses or games), byte 1 the
+// length (0 to 31) of the names that follow it, a folder's and a file's,
+// split in half; the rest is the file. The lists start as a small club, so
+// that games can name a player and a course.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -16,8 +21,11 @@
 
 #include "app/state.h"
 #include "entry/add_game.h"
+#include "exchange/exchange_run.h"
 #include "exchange/export_tables.h"
 #include "exchange/import_records.h"
+#include "exchange/name_text.h"
+#include "exchange/shown_text.h"
 #include "store/lists/lists.h"
 
 namespace {
@@ -52,7 +60,27 @@ void MakeClub() {
 }
 
 bool Import(ExchangeKind kind, std::string_view text, int& added, CsvFault& fault) {
-  return ImportCsv(kind, text, added, fault);
+  ImportTally tally;
+  const bool done = ImportCsv(kind, text, tally, fault);
+  added = tally.Added;
+  Require(tally.SameAsListed <= tally.Added);
+  return done;
+}
+
+// Lines of text a terminal shows as they are: each ended by a line feed,
+// UTF-8 throughout, no other control character (C0, DEL, C1), no mark that
+// reverses or breaks text.
+bool HarmlessLines(std::string_view message) {
+  if (message.empty() || message.back() != '\n') return false;
+  for (std::size_t i = 0; i < message.size();) {
+    char32_t ch = 0;
+    if (!NextUtf8Character(message, i, ch)) return false;
+    if (ch == '\n') continue;
+    if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F) || ch == 0x061C || ch == 0x200E || ch == 0x200F ||
+        (ch >= 0x2028 && ch <= 0x202E) || (ch >= 0x2066 && ch <= 0x2069))
+      return false;
+  }
+  return true;
 }
 
 bool NameAsEdited(const Name12& name) {
@@ -85,9 +113,15 @@ std::vector<std::string> CourseNames() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
+  if (size < 2) return 0;
   const ExchangeKind kind = static_cast<ExchangeKind>(data[0] % 3);
-  const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::size_t named = std::min<std::size_t>(data[1] % 32, size - 2);
+  const std::string_view names(reinterpret_cast<const char*>(data + 2), named);
+  const std::string_view text(reinterpret_cast<const char*>(data + 2 + named), size - 2 - named);
+  ShownFolder.clear();
+  NoteShownFolder(names.substr(0, named / 2));
+  const std::string shownFile = ShownFile(names.substr(named / 2));
+  Require(HarmlessLines(shownFile + "\n"));
   MakeClub();
   const int before[] = {PlayerCount, CourseCount, GameCount};
   int added = 0;
@@ -97,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < text.size(); ++i)
       lines += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
     Require(fault.Line >= 1 && fault.Line <= lines && !fault.What.empty());
+    Require(HarmlessLines(ImportRefusal(shownFile, fault)));
     return 0;
   }
   const int now[] = {PlayerCount, CourseCount, GameCount};

@@ -53,7 +53,7 @@ Bytes ReadFile(const char* name) {
 }
 
 template <typename Rec>
-Bytes ListImage(Rec& list, std::size_t size, void (*encode)(const Rec&, std::uint8_t*)) {
+Bytes ImageOfList(Rec& list, std::size_t size, void (*encode)(const Rec&, std::uint8_t*)) {
   Bytes all;
   for (Rec* rec = list.Next; rec != &list; rec = rec->Next) {
     all.resize(all.size() + size);
@@ -124,14 +124,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PlayersChanged = CoursesChanged = GamesChanged = true;
   SaveOrAbort();
   Bytes players = ReadFile("golf.plr"), courses = ReadFile("golf.crs"), games = ReadFile("golf.gam");
-  if (players != ListImage(PlayerList, PlayerRecordSize, EncodePlayer)) abort();
+  if (players != ImageOfList(PlayerList, PlayerRecordSize, EncodePlayer)) abort();
 
   // What was saved loads back to the same lists.
   InitState();
   LoadOrAbort();
-  if (ListImage(PlayerList, PlayerRecordSize, EncodePlayer) != players) abort();
-  if (ListImage(CourseList, CourseRecordSize, EncodeCourse) != courses) abort();
-  if (ListImage(GameList, GameRecordSize, EncodeGame) != games) abort();
+  if (ImageOfList(PlayerList, PlayerRecordSize, EncodePlayer) != players) abort();
+  if (ImageOfList(CourseList, CourseRecordSize, EncodeCourse) != courses) abort();
+  if (ImageOfList(GameList, GameRecordSize, EncodeGame) != games) abort();
   InitState();
   return 0;
 }

@@ -12,6 +12,8 @@ const char Usage[] =
     "Usage: parvanta [-r] [-C DIR] [--]\n"
     "       parvanta [-C DIR] export players|courses|games|handicaps [--text]\n"
     "       parvanta [-C DIR] import players|courses|games FILE\n"
+    "       parvanta [-C DIR] recompute\n"
+    "       parvanta [-C DIR] print handicaps\n"
     "       parvanta --help | --version\n"
     "\n"
     "Parvanta keeps a golf club's players, courses and games and works out the\n"
@@ -25,7 +27,10 @@ const char Usage[] =
     "  G  new game                      H  update handicaps\n"
     "  Q  quit, saving what changed\n"
     "At any prompt the cursor keys scroll the lists, Esc abandons the question,\n"
-    "Ctrl-L repaints the screen and Ctrl-C ends at once without saving.\n"
+    "Ctrl-L repaints the screen, Ctrl-Z suspends to the shell (fg comes back)\n"
+    "and Ctrl-C ends at once without saving. Every confirmed change is kept in\n"
+    "the journal golf.jnl until Quit saves it; after Ctrl-C, a crash or a kill\n"
+    "the next start offers the changes back.\n"
     "\n"
     "Export and import, as CSV in UTF-8 with a header row (see the manual):\n"
     "  export KIND     write the players, courses, games or handicaps (a line a\n"
@@ -34,6 +39,10 @@ const char Usage[] =
     "  import KIND FILE  add the players, courses or games of FILE (- for\n"
     "                  standard input) as the dialogues add them; one line they\n"
     "                  would refuse and nothing is added\n"
+    "  print handicaps  send the handicap table to the printer\n"
+    "\n"
+    "  recompute       work out every handicap again from each player's first game\n"
+    "                  and save the games that change\n"
     "\n"
     "Options:\n"
     "  -r, --read-only        look at the data files without changing them: no\n"
@@ -44,10 +53,10 @@ const char Usage[] =
     "  -h, --help             show this text and exit\n"
     "      --version          show the version and exit\n"
     "\n"
-    "Exit status: 0 after Quit, an export or an import; 1 not started (no usable\n"
-    "terminal, another parvanta in this directory, DIR missing) or an export or\n"
-    "import refused; 2 arguments parvanta does not take; 130 Ctrl-C; 128+N the\n"
-    "signal N; otherwise the N of a \"Runtime error N at PLACE.\" report.\n"
+    "Exit status: 0 after Quit, an export, an import, a recompute or a print; 1 not\n"
+    "started (no usable terminal, another parvanta in this directory, DIR missing)\n"
+    "or one of those refused; 2 arguments parvanta does not take; 130 Ctrl-C;\n"
+    "128+N the signal N; otherwise the N of a \"Runtime error N at PLACE.\" report.\n"
     "\n"
     "The manual: man parvanta (docs/parvanta.1 in the source).\n";
 
@@ -67,13 +76,35 @@ CommandLine Unknown(std::string_view argument) {
 
 bool IsOption(std::string_view argument) { return argument.size() > 1 && argument[0] == '-'; }
 
-// The operands after the options: nothing, or an export or an import.
+CommandLine ReadRecompute(CommandLine line, const std::vector<std::string_view>& operands) {
+  if (line.Text) return Refused("--text is for 'export handicaps'");
+  if (line.ReadOnly) return Refused("--read-only only looks; it cannot recompute");
+  if (operands.size() > 1) return Unknown(operands[1]);
+  line.Mode = RunMode::Recompute;
+  return line;
+}
+
+// print handicaps: the one table there is to print.
+CommandLine ReadPrint(CommandLine line, const std::vector<std::string_view>& operands) {
+  if (operands.size() < 2) return Refused("print needs what to print: handicaps");
+  if (operands[1] != "handicaps")
+    return Refused("cannot print '" + std::string(operands[1]) + "': handicaps");
+  if (operands.size() > 2) return Unknown(operands[2]);
+  if (line.Text) return Refused("--text is for 'export handicaps'");
+  line.Mode = RunMode::Print;
+  return line;
+}
+
+// The operands after the options: nothing, or an export, an import, a
+// recompute or a print.
 CommandLine ReadMode(CommandLine line, const std::vector<std::string_view>& operands) {
   if (operands.empty()) {
     if (line.Text) return Refused("--text is for 'export handicaps'");
     return line;
   }
   const std::string_view mode = operands[0];
+  if (mode == "recompute") return ReadRecompute(std::move(line), operands);
+  if (mode == "print") return ReadPrint(std::move(line), operands);
   const bool exporting = mode == "export";
   if (!exporting && mode != "import") return Unknown(mode);
   const char* kinds = exporting ? "players, courses, games or handicaps" : "players, courses or games";

@@ -5,6 +5,8 @@
 //   parvanta [-r | --read-only] [-C DIR | --directory DIR] [--]
 //   parvanta [-C DIR] export players|courses|games|handicaps [--text]
 //   parvanta [-C DIR] import players|courses|games FILE|-
+//   parvanta [-C DIR] recompute
+//   parvanta [-C DIR] print handicaps
 //   parvanta --help | -h | --version
 #pragma once
 
@@ -18,6 +20,8 @@ enum class RunMode {
   Answer,   // --help, --version or a refusal: Output, Error and ExitCode
   Export,
   Import,
+  Recompute,
+  Print,
 };
 
 // What the arguments ask for. In Answer mode the program only writes Output

@@ -22,6 +22,7 @@
 #include "shell/terminal/signals.h"
 #include "store/files/club_folder.h"
 #include "store/files/datafiles.h"
+#include "store/files/club_lock.h"
 #include "store/files/file_layer.h"
 #include "store/files/read_only.h"
 #include "store/lists/lists.h"
@@ -51,9 +52,26 @@ constexpr const char ReadOnlyRefusal[] = "Read-only view: nothing can be added o
 constexpr const char Title[] = "  Parvanta  golf records and handicaps";
 constexpr const char ReadOnlyTitle[] =
     "  Parvanta  golf records and handicaps  (read-only view: nothing is saved)";
+// Under a read-only view's title, when the files it shows lack changes.
+constexpr const char SessionRunningNote[] =
+    "  A session is running on these files: its unsaved changes are not shown";
+constexpr const char JournalWaitingNote[] =
+    "  A session ended without saving its changes: they are not shown";
 // After a stop at start that a read-only view would not have met.
 constexpr const char ReadOnlyAdvice[] =
     "parvanta: to look at these data files without changing them: parvanta --read-only";
+
+// A read-only view shows the files as last saved: it says so when a
+// session holds changes they lack, or a journal of one that ended unsaved.
+void NoteChangesLeftOut(const FoundJournal& waiting) {
+  if (DataDirectoryHolder() != 0) {
+    WriteText(SessionRunningNote);
+    NewLine();
+  } else if (JournalHoldsChanges(waiting)) {
+    WriteText(JournalWaitingNote);
+    NewLine();
+  }
+}
 
 const Command* FindCommand(char key) {
   char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
@@ -179,6 +197,7 @@ void StartUp() {
   WriteText(ReadOnlyView ? ReadOnlyTitle : Title);
   NewLine();
   LowIntensity();
+  if (ReadOnlyView) NoteChangesLeftOut(waiting);
   FillWindows();
   ShowWindowTitle(ActiveWindow);
   StartSessionJournal(waiting);

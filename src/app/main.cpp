@@ -1,7 +1,7 @@
 // Parvanta: answers the command line, or runs one of its modes: the
 // full-screen program (after locking the data directory, unless it only
-// views the files, and starting the terminal back end), an export or an
-// import.
+// views the files, and starting the terminal back end), an export, an
+// import or a recompute.
 #include <signal.h>
 #include <unistd.h>
 
@@ -15,6 +15,8 @@
 #include "app/save_on_quit.h"
 #include "app/state.h"
 #include "exchange/exchange_run.h"
+#include "exchange/recompute_run.h"
+#include "exchange/shown_text.h"
 #include "shell/console/console.h"
 #include "shell/terminal/terminal.h"
 #include "store/files/club_lock.h"
@@ -34,14 +36,16 @@ int Answer(const CommandLine& line) {
 }
 
 // -C: each directory in turn, as make -C does. A missing one is an error,
-// never created.
+// never created. Messages name the folder as the directories add up.
 bool EnterDirectories(const CommandLine& line) {
-  for (const std::string& directory : line.Directories)
+  for (const std::string& directory : line.Directories) {
+    NoteShownFolder(directory);
     if (::chdir(directory.c_str()) != 0) {
-      std::fprintf(stderr, "parvanta: cannot work in '%s': %s\n", directory.c_str(),
-                   std::strerror(errno));
+      std::fprintf(stderr, "parvanta: cannot work in '%s': %s\n",
+                   ShownText(ShownFolder, ShownPathLength).c_str(), std::strerror(errno));
       return false;
     }
+  }
   return true;
 }
 
@@ -79,10 +83,16 @@ int main(int argc, char* argv[]) {
   switch (line.Mode) {
     case RunMode::Export:
       InitState();
-      return RunExport(line.Kind, line.Text);
+      return RunExport(line.Kind, line.Text, TodayIsoDate());
     case RunMode::Import:
       InitState();
       return RunImport(line.Kind, line.File);
+    case RunMode::Recompute:
+      InitState();
+      return RunRecompute();
+    case RunMode::Print:
+      InitState();
+      return RunPrint(TodayIsoDate());
     default:
       return RunSession();
   }

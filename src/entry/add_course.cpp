@@ -31,7 +31,7 @@ void AddCourse() {
   for (;;) {
     Name12 name;
     WriteText("Name of course:  ");
-    if (!EditLine(name) || name.Len == 0) return;
+    if (!EditName(name) || name.Len == 0) return;
     Real48 rating;
     if (!AskRating(rating)) return;
     ConfirmOutcome outcome = ConfirmEntry("Course is " + std::string(NameText(name)) +

@@ -66,7 +66,7 @@ Answer ConfirmGame(const GameRec& game) {
 
 // Date, player, course and score into game; false on Esc.
 bool EnterGame(GameRec& game, CourseRec*& course) {
-  game.HcpStatus = HcpNotComputed;
+  MarkNotComputed(game);
   DateRec date{game.Month, game.Day, game.Year};
   bool entered = EnterDate(date);
   game.Month = date.Month;

@@ -17,9 +17,9 @@ void AddPlayer() {
   for (;;) {
     Name12 first, last;
     WriteText("Player's first name:  ");
-    if (!EditLine(first)) return;
+    if (!EditName(first)) return;
     WriteText("Player's last name:  ");
-    if (!EditLine(last)) return;
+    if (!EditName(last)) return;
     if (first.Len == 0 && last.Len == 0) return;
     std::string shown = PlayerFullName(first, last);
     ConfirmOutcome outcome = ConfirmEntry(shown);

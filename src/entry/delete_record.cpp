@@ -28,6 +28,7 @@ struct DeleteTarget {
   ListWindow<Rec>& Window;
   bool& Changed;
   std::string (*Confirmation)(const Rec&);  // the text ConfirmEntry shows
+  void (*AlsoChange)(const Rec&);           // other records it changes, or nullptr
 };
 
 // Asks for a number until it names a record; false on Esc.
@@ -55,9 +56,11 @@ bool AskPosition(const std::string& noun, std::int16_t count, std::int16_t& pos)
 template <typename Rec>
 void RemoveAt(const DeleteTarget<Rec>& target, std::int16_t pos) {
   Rec* rec = RecordAt(target.List, pos);
-  // The list, its count, its flag and the journal change together, before
-  // the redraw asks for memory that may not be there. The record is
-  // released on the way out, also when the redraw finds none.
+  // The list, its count, its flag, the other records the deletion changes
+  // and the journal change together, before the redraw asks for memory that
+  // may not be there. The record is released on the way out, also when the
+  // redraw finds none.
+  if (target.AlsoChange) target.AlsoChange(*rec);
   Unlink(rec);
   const std::unique_ptr<Rec> unlinked(rec);
   --target.Count;
@@ -99,16 +102,32 @@ std::string GameConfirmation(const GameRec& game) {
          std::string(NameText(game.CourseName));
 }
 
+// The player's later games were worked out with the deleted game's
+// differential among theirs, and their places among the player's games
+// move up one. They go back to not worked out, as games just entered, so
+// they show so and the next Update handicaps of the player works them out
+// again from the deleted game's place, with the differentials still listed.
+// The redraw that follows a deletion shows them, since they come after it.
+void ForgetLaterHandicaps(const GameRec& deleted) {
+  for (GameRec* game = deleted.Next; game != &GameList; game = game->Next)
+    if (NamesIdentical(game->LastName, deleted.LastName) &&
+        NamesIdentical(game->FirstName, deleted.FirstName))
+      MarkNotComputed(*game);
+}
+
 DeleteTarget<PlayerRec> PlayerTarget() {
-  return {'P', "Player", PlayerList, PlayerCount, PlayerWindow, PlayersChanged, PlayerConfirmation};
+  return {'P', "Player", PlayerList, PlayerCount, PlayerWindow, PlayersChanged, PlayerConfirmation,
+          nullptr};
 }
 
 DeleteTarget<CourseRec> CourseTarget() {
-  return {'C', "Course", CourseList, CourseCount, CourseWindow, CoursesChanged, CourseConfirmation};
+  return {'C', "Course", CourseList, CourseCount, CourseWindow, CoursesChanged, CourseConfirmation,
+          nullptr};
 }
 
 DeleteTarget<GameRec> GameTarget() {
-  return {'G', "Game", GameList, GameCount, GameWindow, GamesChanged, GameConfirmation};
+  return {'G', "Game", GameList, GameCount, GameWindow, GamesChanged, GameConfirmation,
+          ForgetLaterHandicaps};
 }
 
 template <typename Rec>

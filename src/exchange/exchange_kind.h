@@ -25,4 +25,5 @@ inline constexpr std::string_view Handicap = "handicap";
 inline constexpr std::string_view HandicapStatus = "handicap_status";
 inline constexpr std::string_view Games = "games";
 inline constexpr std::string_view LatestGame = "latest_game";
+inline constexpr std::string_view LatestWorkedOut = "latest_worked_out";
 }  // namespace column

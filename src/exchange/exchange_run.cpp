@@ -1,43 +1,71 @@
-// The two modes: loading, locking, reporting and saving around the tables
-// and the import.
+// The modes beside the screen: loading, locking, reporting and saving
+// around the tables, the import and the printed table. Every name and text
+// from outside (a file's name, a folder's, a field) reaches standard error
+// through shown_text.h.
 #include "exchange/exchange_run.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <new>
 
 #include "exchange/export_tables.h"
+#include "exchange/field_text.h"
+#include "exchange/handicap_table.h"
 #include "exchange/import_records.h"
+#include "exchange/shown_text.h"
+#include "shell/printer/printer.h"
 #include "store/files/club_folder.h"
 #include "store/files/club_lock.h"
 #include "store/files/datafiles.h"
 #include "store/files/journal.h"
 #include "store/files/read_only.h"
+#include "store/lists/lists.h"
 
 namespace {
-// What opening the club's folder says (a save finished, a file of someone
-// else's left alone), on standard error.
-void Say(std::string_view message) {
-  const std::size_t text = std::min(message.find_first_not_of(' '), message.size());
-  std::fprintf(stderr, "parvanta: %.*s\n", static_cast<int>(message.size() - text),
-               message.data() + text);
+// " in FOLDER" after a message about the data files, when -C named one.
+std::string InFolder() {
+  return ShownFolder.empty() ? "" : " in " + ShownText(ShownFolder, ShownPathLength);
 }
 
-// Opens the club's folder and loads the files, creating no missing one.
+void SayLine(const std::string& text) { std::fprintf(stderr, "parvanta: %s\n", text.c_str()); }
+
+// What opening the club's folder says (a save finished, a file of someone
+// else's left alone).
+void SayNote(std::string_view message) {
+  const std::size_t text = std::min(message.find_first_not_of(' '), message.size());
+  SayLine(ShownText(message.substr(text), ShownPathLength) +
+          (ShownFolder.empty() ? "" : " (" + InFolder().substr(1) + ")"));
+}
+
+// Opens the club's folder (exchange_run.h) and loads the files, creating no
+// missing one.
 bool Load(ClubUse use, FoundJournal& waiting) {
   StoreFailure failure;
-  if (OpenClubFolder(use, Say, waiting, failure)) return true;
+  if (OpenClubFolder(use, SayNote, waiting, failure)) return true;
   if (failure.Code == ClubLocked) std::fprintf(stderr, "%s\n", failure.Place.c_str());
-  else std::fprintf(stderr, "parvanta: cannot load the data files: %s\n", failure.Place.c_str());
+  else SayLine("cannot load the data files" + InFolder() + ": " + ShownText(failure.Place, ShownPathLength));
   return false;
+}
+
+// A session on the files, or a journal of one, holds changes the files
+// lack: said before a table is made from them.
+void SayWhatIsLeftOut(const FoundJournal& waiting, const char* what) {
+  if (long holder = DataDirectoryHolder(); holder != 0)
+    SayLine("a session is running on these files" +
+            (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +
+            "; its unsaved changes are not " + what);
+  else if (!waiting.Path.empty())
+    SayLine("the unsaved changes of a session that did not end with a save wait in " +
+            ShownFile(waiting.Path) + "; they are not " + what);
 }
 
 bool WriteOut(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-  std::fprintf(stderr, "parvanta: cannot write to standard output: %s\n", std::strerror(errno));
+  SayLine(std::string("cannot write to standard output: ") + std::strerror(errno));
   return false;
 }
 
@@ -45,7 +73,7 @@ bool WriteOut(const std::string& text) {
 bool ReadInput(const std::string& path, const std::string& shown, std::string& text) {
   std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
   if (in == nullptr) {
-    std::fprintf(stderr, "parvanta: cannot read %s: %s\n", shown.c_str(), std::strerror(errno));
+    SayLine("cannot read " + shown + ": " + std::strerror(errno));
     return false;
   }
   char block[65536];
@@ -55,7 +83,7 @@ bool ReadInput(const std::string& path, const std::string& shown, std::string& t
   const int error = errno;
   if (in != stdin) std::fclose(in);
   if (failed) {
-    std::fprintf(stderr, "parvanta: cannot read %s: %s\n", shown.c_str(), std::strerror(error));
+    SayLine("cannot read " + shown + ": " + std::strerror(error));
     return false;
   }
   return true;
@@ -67,108 +95,168 @@ std::string_view WithoutByteOrderMark(std::string_view text) {
   return text;
 }
 
+std::string Counted(int count, const char* singular, const char* plural) {
+  return std::to_string(count) + " " + (count == 1 ? singular : plural);
+}
 std::string Counted(int count, ExchangeKind kind) {
-  return std::to_string(count) + " " + (count == 1 ? KindSingular(kind) : KindWord(kind));
+  return Counted(count, KindSingular(kind), KindWord(kind));
 }
 
-int Export(ExchangeKind kind, bool text) {
+int Export(ExchangeKind kind, bool text, const std::string& today) {
   ReadOnlyView = true;
   FoundJournal waiting;
   if (!Load(ClubUse::Export, waiting)) return 1;
-  if (long holder = DataDirectoryHolder(); holder > 0)
-    std::fprintf(stderr,
-                 "parvanta: a session is running on these files (process %ld); its unsaved "
-                 "changes are not included\n",
-                 holder);
-  else if (holder != 0)
-    std::fprintf(stderr,
-                 "parvanta: a session is running on these files; its unsaved changes are not "
-                 "included\n");
-  else if (!waiting.Path.empty())
-    std::fprintf(stderr,
-                 "parvanta: the unsaved changes of a session that did not end with a save "
-                 "wait in %s; they are not included\n",
-                 waiting.Path.c_str());
-  const std::string table =
-      kind == ExchangeKind::Handicaps && text ? HandicapsText() : ExportCsv(kind);
+  SayWhatIsLeftOut(waiting, "included");
+  const std::string table = kind == ExchangeKind::Handicaps && text
+                                ? HandicapTableText(MakeHandicapTable(today))
+                                : ExportCsv(kind);
   return WriteOut(table) ? 0 : 1;
 }
 
 // Everything an import does before its save; false when it said why not.
 bool ReadyImport(ExchangeKind kind, const std::string& path, const std::string& shown,
-                 int& added) {
+                 ImportTally& tally) {
   std::string input;
   if (!ReadInput(path, shown, input)) return false;
+  if (!OpenClubForChange("import", "nothing imported")) return false;
+  CsvFault fault;
+  if (!ImportCsv(kind, WithoutByteOrderMark(input), tally, fault)) {
+    std::fputs(ImportRefusal(shown, fault).c_str(), stderr);
+    return false;
+  }
+  return true;
+}
+
+// What an import added beside its records: games that may be there twice,
+// and games that wait for Update handicaps.
+void SayWhatWaits(const ImportTally& tally) {
+  if (tally.SameAsListed > 0)
+    SayLine(std::to_string(tally.SameAsListed) + " of them " +
+            (tally.SameAsListed == 1 ? "is the same as a game" : "are the same as games") +
+            " listed before (date, player, course and score): was the file imported already?");
+  int waiting = 0;
+  for (GameRec* g = GameList.Next; g != &GameList; g = g->Next)
+    waiting += g->HcpStatus == HcpNotComputed;
+  if (waiting > 0)
+    SayLine(Counted(waiting, "game waits", "games wait") +
+            " for Update handicaps (H, then A, in parvanta)");
+}
+
+int Print(const std::string& today) {
+  ReadOnlyView = true;
+  FoundJournal waiting;
+  if (!Load(ClubUse::Export, waiting)) return 1;
+  SayWhatIsLeftOut(waiting, "printed");
+  int pages = 0;
+  const std::string job = HandicapTablePages(MakeHandicapTable(today), pages);
+  if (!ProbePrinter()) {
+    SayLine("printer is not available: no default destination (lpstat -d), no print "
+            "scheduler, or a destination that refuses jobs; nothing printed");
+    return 1;
+  }
+  PrinterStream.Write(job);
+  std::string reason;
+  if (!FinishPrinterJob(reason, "Handicap table")) {
+    SayLine("the handicap table was not printed: " + ShownText(reason, ShownPathLength));
+    return 1;
+  }
+  SayLine("the handicap table went to the printer: " + Counted(pages, "page", "pages"));
+  return 0;
+}
+}  // namespace
+
+bool OpenClubForChange(const char* change, const char* nothing) {
   std::string message;
   if (!LockClubFiles(message)) {
-    std::fprintf(stderr, "%s\nparvanta: nothing imported\n", message.c_str());
+    std::fprintf(stderr, "%s\n", message.c_str());
+    SayLine(nothing);
     return false;
   }
   FoundJournal waiting;
   if (!Load(ClubUse::Import, waiting)) {
-    std::fprintf(stderr, "parvanta: nothing imported\n");
+    SayLine(nothing);
     return false;
   }
   // Saving the files would leave the journal's changes no files to go back
   // into: they would be set aside at the next start.
   if (!waiting.Path.empty()) {
-    std::fprintf(stderr,
-                 "parvanta: the unsaved changes of a session that did not end with a save "
-                 "wait in %s;\nstart parvanta here to take them back or set them aside, "
-                 "then import\nparvanta: nothing imported\n",
-                 waiting.Path.c_str());
+    SayLine("the unsaved changes of a session that did not end with a save wait in " +
+            ShownFile(waiting.Path) + ";\nstart parvanta here to take them back or set them aside, then " +
+            change);
+    SayLine(nothing);
     return false;
   }
-  // The import's save commits in a journal of its own, over the files as
-  // loaded.
+  // The save commits in a journal of its own, over the files as loaded.
   BeginJournal(LoadedTies(), false);
-  CsvFault fault;
-  if (!ImportCsv(kind, WithoutByteOrderMark(input), added, fault)) {
-    std::fprintf(stderr, "parvanta: %s:%ld: %s\nparvanta: nothing imported\n", shown.c_str(),
-                 fault.Line, fault.What.c_str());
-    return false;
-  }
   return true;
 }
-}  // namespace
 
-// Running out of memory ends either mode before it has written anything
-// of its own: the export writes its table whole, at the end, and the
-// import's save needs no memory worth the name.
-int RunExport(ExchangeKind kind, bool text) {
+bool SaveChange(const char* nothing) {
+  SaveReport report;
+  if (!SaveDataFiles(report)) {
+    for (int i = 0; i < report.Count; ++i)
+      SayLine("cannot save " + ShownFile(report.Failed[i].File) + ": " +
+              std::strerror(report.Failed[i].Code));
+    if (report.BytesNeeded > 0)
+      SayLine("the save needs " + std::to_string(report.BytesNeeded) + " bytes of free disk space");
+    SayLine(nothing);
+    return false;
+  }
+  for (int i = 0; i < report.Unfinished; ++i)
+    SayLine(ShownFile(report.NotInPlace[i].File) + " could not be put in place (" +
+            std::strerror(report.NotInPlace[i].Code) + "); the next start finishes the save");
+  return true;
+}
+
+std::string ImportRefusal(const std::string& shownFile, const CsvFault& fault) {
+  return "parvanta: " + shownFile + ":" + std::to_string(fault.Line) + ": " + fault.What +
+         "\nparvanta: nothing imported\n";
+}
+
+// Running out of memory ends each mode before it has written anything
+// of its own: the export writes its table whole, at the end, the print
+// sends its job whole, and the import's save needs no memory worth the
+// name.
+int RunExport(ExchangeKind kind, bool text, const std::string& today) {
   try {
-    return Export(kind, text);
+    return Export(kind, text, today);
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "parvanta: not enough memory for the export\n");
+    SayLine("not enough memory for the export");
     return 1;
   }
 }
 
 int RunImport(ExchangeKind kind, const std::string& path) {
-  const std::string shown = path == "-" ? "standard input" : path;
-  int added = 0;
+  const std::string shown = path == "-" ? "standard input" : ShownFile(path);
+  ImportTally tally;
   try {
-    if (!ReadyImport(kind, path, shown, added)) return 1;
+    if (!ReadyImport(kind, path, shown, tally)) return 1;
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "parvanta: not enough memory to import %s\nparvanta: nothing imported\n",
-                 shown.c_str());
+    SayLine("not enough memory to import " + shown);
+    SayLine("nothing imported");
     return 1;
   }
-  SaveReport report;
-  if (!SaveDataFiles(report)) {
-    for (int i = 0; i < report.Count; ++i)
-      std::fprintf(stderr, "parvanta: cannot save %s: %s\n", report.Failed[i].File,
-                   std::strerror(report.Failed[i].Code));
-    if (report.BytesNeeded > 0)
-      std::fprintf(stderr, "parvanta: the save needs %llu bytes of free disk space\n",
-                   static_cast<unsigned long long>(report.BytesNeeded));
-    std::fprintf(stderr, "parvanta: nothing imported\n");
-    return 1;
-  }
-  for (int i = 0; i < report.Unfinished; ++i)
-    std::fprintf(stderr, "parvanta: %s could not be put in place (%s); the next start finishes the save\n",
-                 report.NotInPlace[i].File, std::strerror(report.NotInPlace[i].Code));
-  std::fprintf(stderr, "parvanta: added %s from %s\n", Counted(added, kind).c_str(),
-               shown.c_str());
+  if (!SaveChange("nothing imported")) return 1;
+  SayLine("added " + Counted(tally.Added, kind) + " from " + shown);
+  SayWhatWaits(tally);
   return 0;
+}
+
+int RunPrint(const std::string& today) {
+  try {
+    return Print(today);
+  } catch (const std::bad_alloc&) {
+    DiscardPrinterJob();
+    SayLine("not enough memory to print the handicap table");
+    return 1;
+  }
+}
+
+std::string TodayIsoDate() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return IsoDate(static_cast<std::int16_t>(local.tm_mon + 1),
+                 static_cast<std::int16_t>(local.tm_mday),
+                 static_cast<std::int16_t>(local.tm_year + 1900));
 }

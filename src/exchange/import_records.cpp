@@ -2,62 +2,25 @@
 // dialogues' own rules and the loader's placement (the insert scan's).
 #include "exchange/import_records.h"
 
-#include <algorithm>
 #include <memory>
 #include <memory_resource>
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "entry/add_game.h"
 #include "entry/rating.h"
 #include "exchange/import_fields.h"
+#include "exchange/import_header.h"
 #include "exchange/name_text.h"
+#include "exchange/same_games.h"
 #include "shell/keyboard.h"
 #include "store/files/ordered_load.h"
 #include "store/lists/lists.h"
 #include "store/lists/records_by_names.h"
 
 namespace {
-// The columns of the header, by name.
-struct Columns {
-  std::unordered_map<std::string, std::size_t> At;
-  std::size_t Count = 0;
-};
-
-bool ReadHeader(const CsvRecord& header, Columns& columns, CsvFault& fault) {
-  columns.Count = header.Fields.size();
-  for (std::size_t i = 0; i < header.Fields.size(); ++i)
-    if (!columns.At.emplace(header.Fields[i], i).second && !header.Fields[i].empty()) {
-      fault = {header.Line, "column " + Quoted(header.Fields[i]) + " appears twice in the header"};
-      return false;
-    }
-  return true;
-}
-
-// The positions of the needed columns, in the order asked.
-template <std::size_t N>
-bool FindColumns(const CsvRecord& header, const Columns& columns,
-                 const std::string_view (&names)[N], std::size_t (&at)[N], CsvFault& fault) {
-  for (std::size_t i = 0; i < N; ++i) {
-    auto found = columns.At.find(std::string(names[i]));
-    if (found == columns.At.end()) {
-      std::string needed;
-      for (std::string_view name : names) {
-        if (!needed.empty()) needed += ',';
-        needed += name;
-      }
-      fault = {header.Line, "the header has no column " + Quoted(names[i]) + " (it needs " +
-                                needed + ")"};
-      return false;
-    }
-    at[i] = found->second;
-  }
-  return true;
-}
-
 std::string PlayerText(const Name12& first, const Name12& last) {
   return Quoted(Cp437ToUtf8(PlayerFullName(first, last)));
 }
@@ -75,8 +38,14 @@ bool MakeRecord(std::int16_t count, const char* singular, const char* plural,
   return rec != nullptr;
 }
 
+// The rows of one list's import in the order they came, each record with
+// its line, so that a duplicate found only when the load places the rows
+// is named by its line, as the dialogue refuses it when it is typed.
+template <typename Rec>
+using RowLines = std::vector<std::pair<const Rec*, long>>;
+
 bool ImportPlayer(const CsvRecord& row, const std::size_t* at, PlayerLoad& load,
-                  std::string& fault) {
+                  RowLines<PlayerRec>& lines, std::string& fault) {
   std::unique_ptr<PlayerRec> rec;
   if (!MakeRecord(PlayerCount, "player", "players", rec, fault)) return false;
   if (!ReadName(row.Fields[at[0]], "first name", rec->FirstName, fault) ||
@@ -86,18 +55,15 @@ bool ImportPlayer(const CsvRecord& row, const std::size_t* at, PlayerLoad& load,
     fault = "a player needs a first or a last name";
     return false;
   }
-  if (!LoadPlayer(load, rec.get())) {
-    fault = "player " + PlayerText(rec->FirstName, rec->LastName) + " is listed already";
-    return false;
-  }
-  rec.release();
+  lines.emplace_back(rec.get(), row.Line);
+  LoadRecord(load, rec.release());
   ++PlayerCount;
   PlayersChanged = true;
   return true;
 }
 
 bool ImportCourse(const CsvRecord& row, const std::size_t* at, CourseLoad& load,
-                  std::string& fault) {
+                  RowLines<CourseRec>& lines, std::string& fault) {
   std::unique_ptr<CourseRec> rec;
   if (!MakeRecord(CourseCount, "course", "courses", rec, fault)) return false;
   if (!ReadName(row.Fields[at[0]], "course name", rec->Name, fault)) return false;
@@ -106,18 +72,43 @@ bool ImportCourse(const CsvRecord& row, const std::size_t* at, CourseLoad& load,
     return false;
   }
   const std::string& rating = row.Fields[at[1]];
+  if (!CheckUtf8(rating, "rating", fault)) return false;
   if (!ParseRating(rating, rec->Rating)) {
     fault = "rating " + Quoted(rating) + " is not a rating (a number such as 72.3)";
     return false;
   }
-  if (!LoadCourse(load, rec.get())) {
-    fault = "course " + Quoted(NameToUtf8(rec->Name)) + " is listed already";
-    return false;
-  }
-  rec.release();
+  lines.emplace_back(rec.get(), row.Line);
+  LoadRecord(load, rec.release());
   ++CourseCount;
   CoursesChanged = true;
   return true;
+}
+
+std::string RefusalText(const PlayerRec& rec) {
+  return "player " + PlayerText(rec.FirstName, rec.LastName) + " is listed already";
+}
+std::string RefusalText(const CourseRec& rec) {
+  return "course " + Quoted(NameToUtf8(rec.Name)) + " is listed already";
+}
+
+// The load's duplicates, the first row the scan refuses first: false with
+// the fault naming that row's line when there is one. Either way the
+// refused records are released and no longer counted.
+template <typename Order>
+bool NoneRefused(ListLoad<Order>& load, const RowLines<typename Order::Rec>& lines,
+                 std::int16_t& count, CsvFault& fault) {
+  if (load.Refused.empty()) return true;
+  const std::unordered_set<const typename Order::Rec*> refused(load.Refused.begin(),
+                                                               load.Refused.end());
+  for (const auto& [rec, line] : lines)
+    if (refused.contains(rec)) {
+      fault = {line, RefusalText(*rec)};
+      break;
+    }
+  count = static_cast<std::int16_t>(count - static_cast<std::int16_t>(load.Refused.size()));
+  for (auto* rec : load.Refused) delete rec;
+  load.Refused.clear();
+  return false;
 }
 
 // The players and courses a game may name: those listed before the import,
@@ -140,7 +131,8 @@ void ListNow(Listed& listed) {
 }
 
 bool ImportGame(const CsvRecord& row, const std::size_t* at, const Listed& listed,
-                GameLoad& load, std::string& fault) {
+                const ListedGames& listedGames, GameLoad& load, int& sameAsListed,
+                std::string& fault) {
   std::unique_ptr<GameRec> rec;
   if (!MakeRecord(GameCount, "game", "games", rec, fault)) return false;
   GameRec& game = *rec;
@@ -161,14 +153,17 @@ bool ImportGame(const CsvRecord& row, const std::size_t* at, const Listed& liste
     return false;
   }
   const std::string& score = row.Fields[at[4]];
+  if (!CheckUtf8(score, "score", fault)) return false;
   if (!ParseNumber16(score, game.Score)) {
     fault = "score " + Quoted(score) + " is not a number";
     return false;
   }
   game.Differential = GameDifferential(game.Score, (*listedCourse)->Rating);
   game.HcpStatus = HcpNotComputed;
-  // A game is never refused as a duplicate: a file of games in any order is
-  // placed by the load's sort once the last row is read.
+  // A game is never refused as a duplicate, as the dialogue refuses none: a
+  // file of games in any order is placed by the load's sort once the last
+  // row is read. One that is the same as a listed game is only counted.
+  if (IsListedGame(listedGames, game)) ++sameAsListed;
   LoadRecord(load, rec.release());
   ++GameCount;
   GamesChanged = true;
@@ -179,19 +174,22 @@ bool ImportGame(const CsvRecord& row, const std::size_t* at, const Listed& liste
 struct KindImport {
   ExchangeKind Kind = ExchangeKind::Players;
   std::size_t At[5] = {};
-  PlayerLoad Players;
-  CourseLoad Courses;
-  GameLoad Games;
+  PlayerLoad PlayerLoading;
+  CourseLoad CourseLoading;
+  GameLoad GameLoading;
+  RowLines<PlayerRec> PlayerLines;
+  RowLines<CourseRec> CourseLines;
   Listed Names;  // for games
+  ListedGames Games;
+  int SameAsListed = 0;
+  KindImport() { PlayerLoading.KeepRefused = CourseLoading.KeepRefused = true; }
 };
 
 template <std::size_t N>
 bool FindKindColumns(const CsvRecord& header, const Columns& columns,
                      const std::string_view (&names)[N], KindImport& import, CsvFault& fault) {
-  std::size_t at[N];
-  if (!FindColumns(header, columns, names, at, fault)) return false;
-  std::copy(at, at + N, import.At);
-  return true;
+  static_assert(N <= sizeof KindImport::At / sizeof(std::size_t));
+  return FindColumns(header, columns, names, import.At, fault);
 }
 
 bool StartKind(const CsvRecord& header, const Columns& columns, KindImport& import,
@@ -206,6 +204,7 @@ bool StartKind(const CsvRecord& header, const Columns& columns, KindImport& impo
     case ExchangeKind::Games:
       if (!FindKindColumns(header, columns, games, import, fault)) return false;
       ListNow(import.Names);
+      ListGamesNow(import.Games);
       return true;
     case ExchangeKind::Handicaps: break;
   }
@@ -215,17 +214,27 @@ bool StartKind(const CsvRecord& header, const Columns& columns, KindImport& impo
 
 bool ImportRow(KindImport& import, const CsvRecord& row, std::string& what) {
   switch (import.Kind) {
-    case ExchangeKind::Players: return ImportPlayer(row, import.At, import.Players, what);
-    case ExchangeKind::Courses: return ImportCourse(row, import.At, import.Courses, what);
-    case ExchangeKind::Games: return ImportGame(row, import.At, import.Names, import.Games, what);
+    case ExchangeKind::Players:
+      return ImportPlayer(row, import.At, import.PlayerLoading, import.PlayerLines, what);
+    case ExchangeKind::Courses:
+      return ImportCourse(row, import.At, import.CourseLoading, import.CourseLines, what);
+    case ExchangeKind::Games:
+      return ImportGame(row, import.At, import.Names, import.Games, import.GameLoading,
+                        import.SameAsListed, what);
     case ExchangeKind::Handicaps: break;
   }
   return false;
 }
 }  // namespace
 
-bool ImportCsv(ExchangeKind kind, std::string_view text, int& added, CsvFault& fault) {
-  added = 0;
+bool ImportCsv(ExchangeKind kind, std::string_view text, ImportTally& tally, CsvFault& fault) {
+  tally = {};
+  int& added = tally.Added;
+  // A spreadsheet's "Unicode text" begins with the byte order mark of UTF-16.
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+    fault = {1, std::string("the file is UTF-16 text: ") + SaveAsUtf8};
+    return false;
+  }
   bool headed = false;
   Columns columns;
   KindImport import;
@@ -249,9 +258,16 @@ bool ImportCsv(ExchangeKind kind, std::string_view text, int& added, CsvFault& f
         return false;
       },
       fault);
-  // The games held back by the load are placed even after a refused row,
-  // so that every record read is in its list, to be saved or released.
-  FinishLoad(import.Games);
+  // The records held back by the load are placed even after a refused row,
+  // so that every record read is in its list, to be saved or released. A
+  // duplicate among them came before the refused row, and is named instead.
+  FinishLoad(import.PlayerLoading);
+  FinishLoad(import.CourseLoading);
+  FinishLoad(import.GameLoading);
+  tally.SameAsListed = import.SameAsListed;
+  if (!NoneRefused(import.PlayerLoading, import.PlayerLines, PlayerCount, fault) ||
+      !NoneRefused(import.CourseLoading, import.CourseLines, CourseCount, fault))
+    return false;
   if (!read) return false;
   if (!headed) {
     fault = {1, "the file is empty: it needs a header row naming its columns"};

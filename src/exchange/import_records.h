@@ -23,7 +23,13 @@
 //            a score of 0, as the prompt gives it before the first game.
 //            The differential is the score minus the course's rating, and
 //            the handicap is not computed yet. The same game twice is two
-//            games, as in the dialogue.
+//            games, as in the dialogue; those the same as a listed game
+//            are counted.
+//
+// Dates may also be YEAR/MONTH/DAY, as some spreadsheets write them. A
+// field that is not UTF-8 is refused with a word on saving the file as
+// UTF-8; a header without the columns, with a word on the separator when
+// its fields hold semicolons or tabs.
 #pragma once
 
 #include <string_view>
@@ -31,8 +37,15 @@
 #include "exchange/csv_in.h"
 #include "exchange/exchange_kind.h"
 
+// What an import added: how many records, and how many of its games are
+// the same as a game listed before it (date, names, course and score).
+struct ImportTally {
+  int Added = 0;
+  int SameAsListed = 0;
+};
+
 // Reads the CSV text (its header first) and links the new records into
 // the kind's list, counting them and setting the list's changed flag when
-// one was added; added says how many. Handicaps are refused: they are
+// one was added; tally says how many. Handicaps are refused: they are
 // worked out, never imported.
-bool ImportCsv(ExchangeKind kind, std::string_view text, int& added, CsvFault& fault);
+bool ImportCsv(ExchangeKind kind, std::string_view text, ImportTally& tally, CsvFault& fault);

@@ -1,11 +1,8 @@
 // Code page 437 names as UTF-8 and back, through the screen's glyph table.
 #include "exchange/name_text.h"
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdio>
-#include <utility>
 
 #include "shell/console/cp437.h"
 
@@ -23,10 +20,9 @@ void AppendUtf8(std::string& out, char32_t ch) {
   }
 }
 
-// One character from text at i (moved past it); false for bytes that are
-// not UTF-8: a stray or missing continuation, an overlong form, a
-// surrogate, or beyond U+10FFFF.
-bool NextCharacter(std::string_view text, std::size_t& i, char32_t& ch) {
+}  // namespace
+
+bool NextUtf8Character(std::string_view text, std::size_t& i, char32_t& ch) {
   const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
   std::uint8_t lead = byte(i);
   int more = 0;
@@ -55,29 +51,7 @@ bool NextCharacter(std::string_view text, std::size_t& i, char32_t& ch) {
   return true;
 }
 
-// The bytes 1-255 by their glyph, sorted for a binary search. Printable
-// ASCII is its own glyph; byte 0's glyph is the blank, which is byte 32's.
-struct GlyphByte {
-  char32_t Glyph;
-  std::uint8_t Byte;
-};
-std::array<GlyphByte, 255> MakeGlyphBytes() {
-  std::array<GlyphByte, 255> table{};
-  for (int b = 1; b <= 255; ++b)
-    table[static_cast<std::size_t>(b - 1)] = {Cp437ToUnicode(static_cast<std::uint8_t>(b)),
-                                              static_cast<std::uint8_t>(b)};
-  std::sort(table.begin(), table.end(),
-            [](const GlyphByte& a, const GlyphByte& b) { return a.Glyph < b.Glyph; });
-  return table;
-}
-
-int ByteForGlyph(char32_t ch) {
-  static const std::array<GlyphByte, 255> table = MakeGlyphBytes();
-  auto found = std::lower_bound(table.begin(), table.end(), ch,
-                                [](const GlyphByte& entry, char32_t c) { return entry.Glyph < c; });
-  return found != table.end() && found->Glyph == ch ? found->Byte : -1;
-}
-
+namespace {
 std::string CodePointText(char32_t ch) {
   char text[16];
   std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(ch));
@@ -98,7 +72,7 @@ bool Utf8ToCp437(std::string_view text, std::string& bytes, std::string& fault) 
   bytes.clear();
   for (std::size_t i = 0; i < text.size();) {
     char32_t ch = 0;
-    if (!NextCharacter(text, i, ch)) {
+    if (!NextUtf8Character(text, i, ch)) {
       fault = "is not UTF-8 text";
       return false;
     }
@@ -106,7 +80,7 @@ bool Utf8ToCp437(std::string_view text, std::string& bytes, std::string& fault) 
     // the screen shows for its byte.
     int byte = ch >= 0x20 && ch < 0x7F ? static_cast<int>(ch)
                : ch < 0x20 || ch == 0x7F ? -1
-                                         : ByteForGlyph(ch);
+                                         : Cp437ByteFor(ch);
     if (byte < 0) {
       fault = "holds " + CodePointText(ch) + ", a character code page 437 lacks";
       return false;

@@ -19,3 +19,8 @@ std::string Cp437ToUtf8(std::string_view bytes);
 // is not UTF-8 or holds a character with no byte (a raw control character
 // among them).
 bool Utf8ToCp437(std::string_view text, std::string& bytes, std::string& fault);
+
+// One character of text from i on, i moved past it; false, i unmoved, for
+// bytes that are not UTF-8 (a stray or missing continuation, an overlong
+// form, a surrogate, beyond U+10FFFF).
+bool NextUtf8Character(std::string_view text, std::size_t& i, char32_t& ch);

@@ -1,11 +1,11 @@
-// Every player's update at once. A game belongs to the first player in
-// PlayerList whose names are identical to its own (GameOfPlayer): a later
-// player with the same names finds every such game computed by then and
-// changes nothing, and games of no listed player are left alone. So the
-// games are grouped by that first player in one walk of GameList, and each
-// player's update runs the one-player steps over the player's own games,
-// instead of every player walking the whole list (seconds with many
-// players).
+// Every player's update at once, and every game worked out again. A game
+// belongs to the first player in PlayerList whose names are identical to
+// its own (GameOfPlayer): a later player with the same names finds every
+// such game computed by then and changes nothing, and games of no listed
+// player are left alone. So the games are grouped by that first player in
+// one walk of GameList, and each player's update runs the steps of every
+// update over the player's own games, instead of every player walking the
+// whole list (seconds with many players).
 #include <cstddef>
 #include <cstdint>
 #include <memory_resource>
@@ -58,11 +58,24 @@ GamesByPlayer GroupGames() {
 }
 }  // namespace
 
-void UpdateAllHandicaps(DiffWindow& window) {
-  // All the memory the update takes is had here, before any game changes.
-  const GamesByPlayer grouped = GroupGames();
+namespace {
+void UpdateGrouped(DiffWindow& window, const GamesByPlayer& grouped) {
   const PlayerGames games(grouped.Games);
   for (std::size_t p = 0; p + 1 < grouped.First.size(); ++p)
     UpdatePlayerHandicaps(window, games.subspan(grouped.First[p],
                                                 grouped.First[p + 1] - grouped.First[p]));
+}
+}  // namespace
+
+// All the memory an update takes is had in the grouping, before any game
+// changes.
+void UpdateAllHandicaps(DiffWindow& window) { UpdateGrouped(window, GroupGames()); }
+
+void RecomputeAllHandicaps(DiffWindow& window) {
+  GamesByPlayer grouped = GroupGames();
+  for (GroupedGame& game : grouped.Games) {
+    MarkNotComputed(*game.Rec);
+    game.HcpStatus = HcpNotComputed;
+  }
+  UpdateGrouped(window, grouped);
 }

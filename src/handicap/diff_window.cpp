@@ -4,8 +4,6 @@
 
 #include <cstddef>
 
-#include "store/lists/lists.h"
-
 DiffWindow HandicapWindow;
 
 namespace {
@@ -27,35 +25,6 @@ void EndPreload(DiffWindow& window, int start, std::int16_t k) {
 void SetEntry(DiffWindow& window, int i, std::int16_t ordinal, Real48 diff) {
   window.Ordinal[i] = ordinal;
   window.Diff[i] = diff;
-}
-
-std::int16_t ComputedPrefixLength(const PlayerRec& player) {
-  std::int16_t count = 0;
-  for (GameRec* game = GameList.Next; game != &GameList; game = game->Next) {
-    if (!GameOfPlayer(player, *game)) continue;
-    if (game->HcpStatus == HcpNotComputed) return count;
-    ++count;
-  }
-  return -1;
-}
-
-void PreloadWindow(DiffWindow& window, const PlayerRec& player, std::int16_t k,
-                   GameRec*& firstGame) {
-  const int start = PreloadStart(k);
-  window.Sorted = false;
-  int ordinal = 0, entry = 0;
-  firstGame = nullptr;
-  for (GameRec* game = GameList.Next; game != &GameList; game = game->Next) {
-    if (!GameOfPlayer(player, *game)) continue;
-    ++ordinal;
-    if (ordinal < start) continue;
-    SetEntry(window, ++entry, static_cast<std::int16_t>(ordinal), game->Differential);
-    if (ordinal == k + 1) {
-      firstGame = game;
-      break;
-    }
-  }
-  EndPreload(window, start, k);
 }
 
 std::int16_t ComputedPrefixLength(PlayerGames games) {

@@ -30,20 +30,10 @@ void SetEntry(DiffWindow& window, int i, std::int16_t ordinal, Real48 diff);
 // The one window of the handicap engine, reused for every player's update.
 extern DiffWindow HandicapWindow;
 
-// How many of the player's games come before the player's first game with
-// HcpStatus 0; -1 when there is no such game.
-std::int16_t ComputedPrefixLength(const PlayerRec& player);
-
-// Loads the player's games with ordinals max(1, k - 18) to k + 1, oldest
-// first and unsorted; firstGame receives the game with ordinal k + 1.
-// REQUIRES: k is what ComputedPrefixLength just gave for this player, not -1.
-void PreloadWindow(DiffWindow& window, const PlayerRec& player, std::int16_t k,
-                   GameRec*& firstGame);
-
-// A game as the update of all players groups it: the record, with the two
-// fields that the window steps read copied beside it as the grouping walks
-// GameList. A player's games are then read one after another in memory,
-// rather than from records strewn over the whole list, which a cache misses.
+// A game as an update groups it: the record, with the two fields that the
+// window steps read copied beside it as the grouping walks GameList. A
+// player's games are then read one after another in memory, rather than
+// from records strewn over the whole list, which a cache misses.
 struct GroupedGame {
   GameRec* Rec;
   Real48 Differential;
@@ -53,10 +43,13 @@ struct GroupedGame {
 // one.
 using PlayerGames = std::span<const GroupedGame>;
 
-// ComputedPrefixLength and PreloadWindow over games grouped beforehand:
-// the same counts and entries, without a walk of GameList. The first game
-// loaded is games[k].
+// How many of the player's games come before the player's first game with
+// HcpStatus 0; -1 when there is no such game.
 std::int16_t ComputedPrefixLength(PlayerGames games);
+
+// Loads the player's games with ordinals max(1, k - 18) to k + 1, oldest
+// first and unsorted; the first game to work out is games[k].
+// REQUIRES: k is what ComputedPrefixLength just gave for these games, not -1.
 void PreloadWindow(DiffWindow& window, PlayerGames games, std::int16_t k);
 
 // On an unsorted window: sorts it, and the value is not added. On a sorted

@@ -1,8 +1,10 @@
-// The handicap rule, and one player's update through the shared window.
+// The handicap rule, and the steps of every update of a player's games
+// through the shared window.
 #include "handicap/handicap_rule.h"
 
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "store/lists/lists.h"
 #include "store/lists/real48.h"
@@ -44,17 +46,11 @@ void ApplyHandicapRule(const DiffWindow& window, GameRec& game) {
 }
 
 void UpdatePlayerHandicaps(DiffWindow& window, const PlayerRec& player) {
-  std::int16_t k = ComputedPrefixLength(player);
-  if (k == -1) return;
-  GameRec* game = nullptr;
-  PreloadWindow(window, player, k, game);
-  AddDifferential(window, Real48{});  // sorts the preloaded window
-  ApplyHandicapRule(window, *game);
-  for (GameRec* later = game->Next; later != &GameList; later = later->Next) {
-    if (!GameOfPlayer(player, *later)) continue;
-    AddDifferential(window, later->Differential);
-    ApplyHandicapRule(window, *later);
-  }
+  // All the memory the update takes is had here, before any game changes.
+  std::vector<GroupedGame> games;
+  for (GameRec* game = GameList.Next; game != &GameList; game = game->Next)
+    if (GameOfPlayer(player, *game)) games.push_back({game, game->Differential, game->HcpStatus});
+  UpdatePlayerHandicaps(window, PlayerGames(games));
 }
 
 void UpdatePlayerHandicaps(DiffWindow& window, PlayerGames games) {

@@ -23,19 +23,27 @@ std::int16_t RoundedHandicap(double sum, int n);
 void ApplyHandicapRule(const DiffWindow& window, GameRec& game);
 
 // Recomputes the player's games from the first with HcpStatus 0 to the last.
-// A player with no uncomputed game changes nothing.
+// A player with no uncomputed game changes nothing. The player's games are
+// grouped in one walk of GameList and go through the steps below.
 void UpdatePlayerHandicaps(DiffWindow& window, const PlayerRec& player);
 
 // number: a player's position as the player window shows it. False, with
 // nothing done, outside 1 to PlayerCount.
 bool UpdatePlayerByNumber(DiffWindow& window, std::int32_t number);
 
-// The same steps over one player's games grouped beforehand: all of them,
-// in GameList order, as they stood when grouped. The results go into the
-// games' records.
+// The steps of every update, over one player's games grouped beforehand:
+// all of them, in GameList order, as they stood when grouped. The games
+// from the first with HcpStatus 0 to the last are worked out; the results
+// go into the games' records.
 void UpdatePlayerHandicaps(DiffWindow& window, PlayerGames games);
 
 // UpdatePlayerHandicaps for each player in PlayerList order, with the games
 // grouped by player first so that no player walks the whole GameList (see
 // all_players.cpp).
 void UpdateAllHandicaps(DiffWindow& window);
+
+// Every game of every listed player worked out again from the player's
+// first game, as if every one had just been entered (MarkNotComputed):
+// what UpdateAllHandicaps gives after such a reset. Games of no listed
+// player are left alone.
+void RecomputeAllHandicaps(DiffWindow& window);

@@ -12,8 +12,11 @@
 #include "windows/list_windows.h"
 
 namespace {
+// The heading and the blank line under it fill the page with the games.
+static_assert(PageTopLines + 2 + PrinterPageLines == PageLength);
+
 void WriteHeadedPageStart() {
-  for (int i = 0; i < 4; ++i) PrinterNewLine();
+  for (int i = 0; i < PageTopLines; ++i) PrinterNewLine();
   PrinterStream.Write(ListingHeading());
   PrinterNewLine();
   PrinterNewLine();

@@ -47,7 +47,9 @@ char GetKey() {
 
 void Beep() { WriteChar(7); }
 
-bool EditLine(Name12& text) {
+namespace {
+// highLetters: codes 128 to 255 are letters, as for a name.
+bool EditText(Name12& text, bool highLetters) {
   std::string held;
   for (;;) {
     std::uint8_t key = ReadRawKey();
@@ -66,7 +68,7 @@ bool EditLine(Name12& text) {
       }
     } else if (key == 0) {
       ScrollKey();
-    } else if (key >= 32 && key <= 127) {
+    } else if ((key >= 32 && key <= 127) || (highLetters && key >= 128)) {
       if (held.size() < NameCapacity) {
         held += static_cast<char>(key);
         WriteChar(static_cast<char>(key));
@@ -77,6 +79,10 @@ bool EditLine(Name12& text) {
   NewLine();
   return true;
 }
+}  // namespace
+
+bool EditLine(Name12& text) { return EditText(text, false); }
+bool EditName(Name12& text) { return EditText(text, true); }
 
 void ParseNumber(std::string_view text, std::int32_t& value, bool& valid) {
   value = 0;

@@ -31,8 +31,13 @@ void Beep();
 
 // Edits a line of at most 12 characters at the cursor. True on Enter (the
 // text trimmed of leading and trailing blanks), false on Esc (text empty).
-// Ends the line on the screen either way.
+// Ends the line on the screen either way. Codes 128 to 255 are ignored.
 bool EditLine(Name12& text);
+// EditLine for a name: it also takes codes 128 to 255, each one letter of
+// code page 437, which is how a UTF-8 terminal's letters beyond ASCII
+// arrive (the key decoder gives each as its byte, as an import stores it).
+// Every name prompt reads with it; the number prompts keep to EditLine.
+bool EditName(Name12& text);
 
 // Decimal or "$" hexadecimal with an optional sign, within 32 signed bits.
 void ParseNumber(std::string_view text, std::int32_t& value, bool& valid);

@@ -78,6 +78,13 @@ TEST(CommandLineTest, AnswersAndRefusalsChangeNothingAndEndTheRun) {
       {{"import", "games", "-weird.csv"}, "", Unknown("-weird.csv"), 2},
       {{"-r", "import", "games", "a.csv"}, "",
        Refusal("--read-only only looks; it cannot import"), 2},
+      {{"recompute", "games"}, "", Unknown("games"), 2},
+      {{"-r", "recompute"}, "", Refusal("--read-only only looks; it cannot recompute"), 2},
+      {{"recompute", "--text"}, "", Refusal("--text is for 'export handicaps'"), 2},
+      {{"print"}, "", Refusal("print needs what to print: handicaps"), 2},
+      {{"print", "games"}, "", Refusal("cannot print 'games': handicaps"), 2},
+      {{"print", "handicaps", "now"}, "", Unknown("now"), 2},
+      {{"print", "handicaps", "--text"}, "", Refusal("--text is for 'export handicaps'"), 2},
   };
   for (const Case& c : cases) {
     CommandLine line = Read(c.Arguments);
@@ -120,6 +127,10 @@ TEST(CommandLineTest, EachModeGetsItsOptionsAndOperands) {
       {{"import", "courses", "-"}, RunMode::Import, false, {}, ExchangeKind::Courses, false, "-"},
       {{"-C", "club", "import", "games", "--", "-weird.csv"}, RunMode::Import, false, {"club"},
        ExchangeKind::Games, false, "-weird.csv"},
+      {{"-C", "club", "recompute"}, RunMode::Recompute, false, {"club"}, ExchangeKind::Players,
+       false, ""},
+      {{"-C", "club", "print", "handicaps"}, RunMode::Print, false, {"club"},
+       ExchangeKind::Players, false, ""},
   };
   for (const Case& c : cases) {
     CommandLine line = Read(c.Arguments);
@@ -151,7 +162,8 @@ TEST(CommandLineTest, UsageFitsATerminalAndNamesWhatAUserNeeds) {
   }
   for (const char* needed :
        {"Usage: parvanta [-r] [-C DIR] [--]", "export players|courses|games|handicaps [--text]",
-        "import players|courses|games FILE", "parvanta --help | --version", "golf.plr",
+        "import players|courses|games FILE", "parvanta [-C DIR] recompute", "print handicaps",
+        "parvanta --help | --version", "golf.plr", "golf.jnl", "journal", "Ctrl-Z", "fg",
         "golf.crs", "golf.gam", "current", "directory", "--version", "-h, --help",
         "-r, --read-only", "-C, --directory DIR", "--text", "standard input", "CSV", "UTF-8",
         "Ctrl-C", "Esc", "man parvanta", "Exit status", "130", "128+N",

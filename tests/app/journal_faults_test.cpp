@@ -151,9 +151,9 @@ TEST_F(JournalFaultsTest, AJournalRemovedOrMovedUnderTheSessionIsWrittenAgainWit
 
 // A header and 12 bytes, or a header cut short (a crash in a run's first
 // change, which no prompt confirmed), hold no change: a session start removes the journal without a
-// word, an import goes on, an export warns of nothing and a view says
-// nothing of it. One whole change is offered, refused by an import and
-// warned of by an export. Neither a view nor an export touches the journal.
+// word, an import goes on, and an export and a view warn of nothing. One
+// whole change is offered, refused by an import, and warned of by an export
+// and a view. Neither a view nor an export touches the journal.
 TEST_F(JournalFaultsTest, EveryModeGivesTheOneAnswerToWhetherAJournalHoldsChanges) {
   Run("");
   JournalBytes header, change;
@@ -184,7 +184,8 @@ TEST_F(JournalFaultsTest, EveryModeGivesTheOneAnswerToWhetherAJournalHoldsChange
     };
     fresh();
 
-    ChildResult exported = RunInChild([] { std::exit(RunExport(ExchangeKind::Players, false)); });
+    ChildResult exported =
+        RunInChild([] { std::exit(RunExport(ExchangeKind::Players, false, "2026-01-01")); });
     EXPECT_EQ(exported.ExitCode, 0) << exported.Output;
     EXPECT_EQ(exported.Output.find("unsaved changes") != std::string::npos, c.Holds)
         << exported.Output;
@@ -193,10 +194,8 @@ TEST_F(JournalFaultsTest, EveryModeGivesTheOneAnswerToWhetherAJournalHoldsChange
     ReadOnlyView = true;
     Run("");
     ReadOnlyView = false;
-    for (int row = 1; row <= 4 && !c.Holds; ++row) {
-      EXPECT_EQ(PromptRow(row).find("golf.jnl"), std::string::npos) << PromptRow(row);
-      EXPECT_EQ(PromptRow(row).find("nsaved"), std::string::npos) << PromptRow(row);
-    }
+    EXPECT_EQ(PromptShows("A session ended without saving its changes: they are not shown"),
+              c.Holds);
     EXPECT_EQ(ReadBytes("golf.jnl"), c.Journal);
 
     ChildResult imported =

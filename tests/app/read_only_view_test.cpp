@@ -3,6 +3,12 @@
 // out handicaps on the screen only, and its Quit writes nothing.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -87,5 +93,59 @@ TEST_F(ReadOnlyViewTest, AMissingFileIsShownOnTheLoadingRowAndNotCreated) {
   EXPECT_EQ(trimmed(PromptRow(3)),
             "  Parvanta  golf records and handicaps  (read-only view: nothing is saved)");
   EXPECT_EQ(DirEntries(), (std::vector<std::string>{"golf.crs", "golf.gam"}));
+}
+
+// A view shows the files as last saved; its first screen says so, under
+// the title, when a session holds changes they lack or a journal of one
+// that ended unsaved waits. Every other row stays as it is.
+TEST_F(ReadOnlyViewTest, TheFirstScreenSaysWhenChangesAreLeftOut) {
+  WriteBytes("golf.plr", PlayerImage("Ann", "Lee"));
+  WriteBytes("golf.crs", {});
+  WriteBytes("golf.gam", {});
+  auto trimmed = [](std::string row) { return row.erase(row.find_last_not_of(' ') + 1); };
+  const std::string title =
+      "  Parvanta  golf records and handicaps  (read-only view: nothing is saved)";
+  auto start = [&] {
+    ReadOnlyView = true;
+    InitState();
+    ResetConsole();
+    StartUp();
+    return std::vector<std::string>{trimmed(PromptRow(1)), trimmed(PromptRow(2)),
+                                    trimmed(PromptRow(3)), trimmed(PromptRow(4))};
+  };
+  using Rows = std::vector<std::string>;
+  EXPECT_EQ(start(), (Rows{"", "  Wait, loading...   OK", title, ""}));
+
+  // The journal of a session that ended unsaved: more than its header.
+  WriteBytes("golf.jnl", Bytes(200, 1));
+  EXPECT_EQ(start(), (Rows{"  Wait, loading...   OK", title,
+                           "  A session ended without saving its changes: they are not shown", ""}));
+
+  // A session holds the files (here a child holding a session's lock);
+  // its journal waits too, and the running session is what is said.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    const int fd = open("golf.plr", O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (fd < 0 || fcntl(fd, F_OFD_SETLK, &lock) != 0 || write(ready[1], "x", 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  const Rows rows = start();
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_EQ(rows, (Rows{"  Wait, loading...   OK", title,
+                        "  A session is running on these files: its unsaved changes are not shown",
+                        ""}));
+  EXPECT_EQ(CursorRow(), 4);
 }
 }  // namespace

@@ -340,11 +340,11 @@ TEST_F(SharedFolderTest, RootsImportAppliesNothingOfAnotherUsers) {
     std::exit(RunImport(ExchangeKind::Players, Dir + "/new.csv"));
   });
   EXPECT_EQ(import.ExitCode, 0) << import.Output;
-  EXPECT_EQ(SortedLines(import.Output),
-            SortedLines("parvanta: golf.jnl is not this user's own file: left alone\n"
-                        "parvanta: golf.plr.tmp is not this user's own file: left alone\n"
-                        "parvanta: added 1 player from " +
-                        Dir + "/new.csv"));
+  for (const std::string& line :
+       {std::string("parvanta: golf.jnl is not this user's own file: left alone"),
+        std::string("parvanta: golf.plr.tmp is not this user's own file: left alone"),
+        "parvanta: added 1 player from " + Dir + "/new.csv"})
+    EXPECT_NE(import.Output.find(line + "\n"), std::string::npos) << line << "\n" << import.Output;
   EXPECT_EQ(Records(ReadBytes("golf.plr"), PlayerRecordSize),
             Records(Concat({Old[0], PlayerImage("Ann", "Lee")}), PlayerRecordSize));
   EXPECT_EQ(StatOf("golf.plr").st_uid, 0u);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,27 +129,46 @@ TEST_F(CommandLineTest, StartsRefusedBeforeTheScreenAreParvantasOwnMessagesOnSta
   }
 }
 
-// Holds a session's lock on the data file at path, as another Parvanta
-// would: -1 when it cannot.
-int HoldSessionLock(const std::string& path) {
-  int held = open(path.c_str(), O_RDWR | O_CLOEXEC);
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  if (held >= 0 && fcntl(held, F_OFD_SETLK, &lock) != 0) {
-    close(held);
-    return -1;
+// Another Parvanta, as far as the program can tell: a process working in
+// the file's folder that holds a session's lock on the data file at path,
+// until it is killed. -1 when it cannot.
+pid_t HoldSessionLock(const std::string& path) {
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
+  pid_t holder = fork();
+  if (holder == 0) {
+    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const std::string folder = path.substr(0, path.rfind('/'));
+    if (fd < 0 || fcntl(fd, F_OFD_SETLK, &lock) != 0 || chdir(folder.c_str()) != 0) _exit(1);
+    if (write(ready[1], "L", 1) != 1) _exit(1);
+    for (;;) pause();
   }
-  return held;
+  char answer = 0;
+  close(ready[1]);
+  const bool held = holder > 0 && read(ready[0], &answer, 1) == 1;
+  close(ready[0]);
+  if (!held && holder > 0) {
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+  }
+  return held ? holder : -1;
+}
+
+void Release(pid_t holder) {
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
 }
 
 TEST_F(CommandLineTest, TheLockMessageIsOnStandardError) {
   for (const char* name : {"golf.plr", "golf.crs", "golf.gam"})
     ASSERT_TRUE(data_files::WriteDataFile(Dir, name, ""));
-  const int held = HoldSessionLock(Dir + "/golf.crs");  // another parvanta, as far as it can tell
-  ASSERT_GE(held, 0);
+  const pid_t held = HoldSessionLock(Dir + "/golf.crs");
+  ASSERT_GT(held, 0);
   CommandRun run = Run({}, true);
-  close(held);
+  Release(held);
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_TRUE(StartsWith(run.Error, "parvanta: already running in this directory")) << run.Error;
   EXPECT_EQ(run.Output, "");  // refused before the terminal was touched
@@ -177,7 +198,9 @@ TEST_F(CommandLineTest, DashCWorksInItsDirectoryAndNeverCreatesOne) {
       {{"--directory=plain", "import", "players", "-"},
        "parvanta: cannot work in 'plain': Not a directory\n"},
       {{"-C", "club", "-C", "missing", "export", "games"},  // each -C within the one before
-       "parvanta: cannot work in 'missing': No such file or directory\n"},
+       "parvanta: cannot work in 'club/missing': No such file or directory\n"},
+      {{"-C", "mis\x1B]0;sing\x07"},  // a name from outside is shown escaped
+       "parvanta: cannot work in 'mis\\x1b]0;sing\\x07': No such file or directory\n"},
   };
   for (const Case& c : refused) {
     CommandRun run = Run(c.Arguments, false);
@@ -194,13 +217,17 @@ TEST_F(CommandLineTest, DashCWorksInItsDirectoryAndNeverCreatesOne) {
   ASSERT_TRUE(data_files::WriteDataFile(Dir + "/club", "new.csv", "first_name,last_name\nBo,Ek\n"));
   CommandRun import = Run({"-C", "club", "import", "players", "new.csv"}, false);
   EXPECT_EQ(import.ExitCode, 0) << import.Error;
+  // Its messages name the folder the file was looked for in.
+  EXPECT_EQ(import.Error, "parvanta: added 1 player from club/new.csv\n");
+  CommandRun missing = Run({"-C", "club", "import", "players", "players.csv"}, false);
+  EXPECT_EQ(missing.Error, "parvanta: cannot read club/players.csv: No such file or directory\n");
   CommandRun exported = Run({"--directory", "club", "export", "players"}, false);
   EXPECT_EQ(exported.Output, "first_name,last_name\r\nBo,Ek\r\nAnn,Lee\r\n");
   EXPECT_FALSE(std::filesystem::exists(Dir + "/golf.plr"));
-  const int held = HoldSessionLock(Dir + "/club/golf.plr");
-  ASSERT_GE(held, 0);
+  const pid_t held = HoldSessionLock(Dir + "/club/golf.plr");
+  ASSERT_GT(held, 0);
   CommandRun session = Run({"-C", "club"}, true);
-  close(held);
+  Release(held);
   EXPECT_EQ(session.ExitCode, 1);
   EXPECT_TRUE(StartsWith(session.Error, "parvanta: already running in this directory"))
       << session.Error;

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -65,6 +66,16 @@ FileState StateOf(const std::string& path) {
 }
 
 constexpr const char* DataFiles[] = {"golf.plr", "golf.crs", "golf.gam"};
+
+// Today's date by this machine's clock, as the program dates its tables.
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
 
 struct ExchangeTest : ::testing::Test {
   std::string Dir;
@@ -161,15 +172,26 @@ TEST_F(ExchangeTest, AnExportIsTheClubAsACsvReaderSeesItAndChangesNothing) {
                    "not_computed"}}));
   EXPECT_EQ(CsvView(handicaps.Output),
             (Rows{{"first_name", "last_name", "handicap", "handicap_status", "games",
-                   "latest_game"},
-                  {"Anna", "Berg", "", "too_few_games", "1", "2026-04-01"},
-                  {"anna", "berg", "6", "from_20", "1", "2026-05-11"},
-                  {"Abcdefghijkl", "Mnopqrstuvwx", "9", "from_fewer_than_20", "1", "2026-05-10"},
-                  {"\u263AAce", "O\"Neil, Jr", "", "not_computed", "1", "2026-06-02"},
-                  {"Zo\u00EB", "\u00D6st\u2302", "", "not_computed", "0", ""}}));
+                   "latest_game", "latest_worked_out"},
+                  {"Anna", "Berg", "", "too_few_games", "1", "2026-04-01", "yes"},
+                  {"anna", "berg", "6", "from_20", "1", "2026-05-11", "yes"},
+                  {"Abcdefghijkl", "Mnopqrstuvwx", "9", "from_fewer_than_20", "1", "2026-05-10",
+                   "yes"},
+                  {"\u263AAce", "O\"Neil, Jr", "", "not_computed", "1", "2026-06-02", "no"},
+                  {"Zo\u00EB", "\u00D6st\u2302", "", "not_computed", "0", "", ""}}));
+  const std::string dayBefore = Today();
   CommandRun text = Run({"export", "handicaps", "--text"});
   EXPECT_EQ(text.ExitCode, 0);
+  // The title has the date the table was made, by the system's clock.
+  const std::string title = text.Output.substr(0, text.Output.find('\n'));
+  EXPECT_TRUE(title == "Handicap table, made " + dayBefore ||
+              title == "Handicap table, made " + Today())
+      << title;
   EXPECT_NE(text.Output.find("\nanna berg                     6       1  2026-05-11\n"),
+            std::string::npos)
+      << text.Output;
+  EXPECT_NE(text.Output.find("\n\u263AAce O\"Neil, Jr" + std::string(23, ' ') + "1  2026-06-02  not "
+                             "worked out yet\n"),
             std::string::npos)
       << text.Output;
   EXPECT_TRUE(DataStates() == before);
@@ -190,12 +212,16 @@ TEST_F(ExchangeTest, AnImportReadsAFileOrStandardInputAndSavesTheList) {
                                         "\u00D6st,Cy\r\n"));
   CommandRun players = Run({"import", "players", "new.csv"});
   EXPECT_EQ(players.ExitCode, 0);
-  EXPECT_EQ(players.Error, "parvanta: added 2 players from new.csv\n");
+  EXPECT_EQ(players.Error,
+            "parvanta: added 2 players from new.csv\n"
+            "parvanta: 1 game waits for Update handicaps (H, then A, in parvanta)\n");
   ASSERT_TRUE(data_files::WriteDataFile(
       Dir, "games.csv", "date,first_name,last_name,course,score\n2026-07-01,Bo,Lind,Pine,90\n"));
   CommandRun games = Run({"import", "games", "-"}, Path("games.csv"));
   EXPECT_EQ(games.ExitCode, 0);
-  EXPECT_EQ(games.Error, "parvanta: added 1 game from standard input\n");
+  EXPECT_EQ(games.Error,
+            "parvanta: added 1 game from standard input\n"
+            "parvanta: 2 games wait for Update handicaps (H, then A, in parvanta)\n");
   const std::vector<FileState> after = DataStates();
   EXPECT_EQ(after[0].Bytes, PlayerBytes("Anna", "Berg") + PlayerBytes("anna", "berg") +
                                 PlayerBytes("Bo", "Lind") +
@@ -248,6 +274,97 @@ TEST_F(ExchangeTest, EveryRefusedImportNamesItsLineAndLeavesTheFilesUntouched) {
   CommandRun missing = Run({"import", "players", "nowhere.csv"});
   EXPECT_EQ(missing.ExitCode, 1);
   EXPECT_EQ(missing.Error, "parvanta: cannot read nowhere.csv: No such file or directory\n");
+}
+
+// The games export imported again into the same club: every game is added,
+// as the dialogue would add it, and standard error says how many are there
+// twice and how many games wait for their handicaps.
+TEST_F(ExchangeTest, GamesImportedAgainAreAddedAndCounted) {
+  WriteClub();
+  ASSERT_TRUE(data_files::WriteDataFile(Dir, "games.csv", ""));
+  ASSERT_EQ(Run({"export", "games"}, "", Path("games.csv")).ExitCode, 0);
+  CommandRun again = Run({"import", "games", "games.csv"});
+  EXPECT_EQ(again.ExitCode, 0);
+  EXPECT_EQ(again.Error,
+            "parvanta: added 4 games from games.csv\n"
+            "parvanta: 4 of them are the same as games listed before (date, player, course and "
+            "score): was the file imported already?\n"
+            "parvanta: 5 games wait for Update handicaps (H, then A, in parvanta)\n");
+  EXPECT_EQ(data_files::ReadDataFile(Dir, "golf.gam").size(), 8u * 64);
+}
+
+// What a terminal would take as orders, in a field and in the file's name,
+// reaches standard error escaped.
+TEST_F(ExchangeTest, ARefusalShowsTheBytesOfItsInputEscaped) {
+  WriteClub();
+  const std::vector<FileState> before = DataStates();
+  const char* name = "in\x1B[2J.csv";
+  ASSERT_TRUE(data_files::WriteDataFile(
+      Dir, name, std::string("first_name,last_name\n\x1B]0;TITLE\x07,Lind\nBo,\"\n\0\"\n", 45)));
+  CommandRun run = Run({"import", "players", name});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Error,
+            "parvanta: in\\x1b[2J.csv:2: first name \"\\x1b]0;TITLE\\x07\" holds U+001B, a "
+            "character code page 437 lacks\nparvanta: nothing imported\n");
+  CommandRun missing = Run({"import", "players", "gone\x07.csv"});
+  EXPECT_EQ(missing.Error, "parvanta: cannot read gone\\x07.csv: No such file or directory\n");
+  EXPECT_TRUE(DataStates() == before);
+}
+
+// The CSV that spreadsheets write of an export (these bytes are what
+// Gnumeric's ssconvert and LibreOffice headless, with the UTF-8 settings
+// the README gives, wrote of the export of the same three lists) imports
+// as the export itself does. LibreOffice's default 8-bit CSV is refused
+// with a word on how to save it.
+TEST_F(ExchangeTest, SpreadsheetsCsvOfTheExportImportsAsTheExportDoes) {
+  struct Sheets {
+    const char* Folder;
+    std::string Players, Courses, Games;
+  } sheets[] = {
+      {"ours", "first_name,last_name\r\n\u00C5sa,\"Berg, Jr\"\r\nJos\u00E9,M\u00FCller\r\nBo,\"O\"\"Neil\"\r\n",
+       "name,rating\r\nOak Hill,71.5\r\nPine,72.3\r\n",
+       "date,first_name,last_name,course,score,differential,handicap,handicap_status\r\n"
+       "2023-05-01,Jos\u00E9,M\u00FCller,Oak Hill,85,13.5,,not_computed\r\n"
+       "2023-05-02,\u00C5sa,\"Berg, Jr\",Pine,90,17.7,,not_computed\r\n"
+       "2023-05-03,Bo,\"O\"\"Neil\",Pine,77,4.7,,not_computed\r\n"},
+      {"gnumeric", "first_name,last_name\n\u00C5sa,\"Berg, Jr\"\nJos\u00E9,M\u00FCller\nBo,\"O\"\"Neil\"\n",
+       "name,rating\n\"Oak Hill\",71.5\nPine,72.3\n",
+       "date,first_name,last_name,course,score,differential,handicap,handicap_status\n"
+       "2023/05/01,Jos\u00E9,M\u00FCller,\"Oak Hill\",85,13.5,,not_computed\n"
+       "2023/05/02,\u00C5sa,\"Berg, Jr\",Pine,90,17.7,,not_computed\n"
+       "2023/05/03,Bo,\"O\"\"Neil\",Pine,77,4.7,,not_computed\n"},
+      {"libreoffice",
+       "\"first_name\",\"last_name\"\n\"\u00C5sa\",\"Berg, Jr\"\n\"Jos\u00E9\",\"M\u00FCller\"\n"
+       "\"Bo\",\"O\"\"Neil\"\n",
+       "\"name\",\"rating\"\n\"Oak Hill\",71.5\n\"Pine\",72.3\n",
+       "\"date\",\"first_name\",\"last_name\",\"course\",\"score\",\"differential\",\"handicap\","
+       "\"handicap_status\"\n"
+       "2023-05-01,\"Jos\u00E9\",\"M\u00FCller\",\"Oak Hill\",85,13.5,,\"not_computed\"\n"
+       "2023-05-02,\"\u00C5sa\",\"Berg, Jr\",\"Pine\",90,17.7,,\"not_computed\"\n"
+       "2023-05-03,\"Bo\",\"O\"\"Neil\",\"Pine\",77,4.7,,\"not_computed\"\n"},
+  };
+  for (const Sheets& sheet : sheets) {
+    SCOPED_TRACE(sheet.Folder);
+    std::filesystem::create_directory(Path(sheet.Folder));
+    for (auto [kind, text] : {std::pair{"players", &sheet.Players}, {"courses", &sheet.Courses},
+                              {"games", &sheet.Games}}) {
+      const std::string csv = std::string(sheet.Folder) + "-" + kind + ".csv";
+      ASSERT_TRUE(data_files::WriteDataFile(Dir, csv.c_str(), *text));
+      CommandRun run = Run({"-C", sheet.Folder, "import", kind, "../" + csv});
+      EXPECT_EQ(run.ExitCode, 0) << run.Error;
+    }
+    for (const char* name : DataFiles)
+      EXPECT_EQ(data_files::ReadDataFile(Path(sheet.Folder), name),
+                data_files::ReadDataFile(Path("ours"), name))
+          << name;
+  }
+  ASSERT_TRUE(data_files::WriteDataFile(
+      Dir, "western.csv", "first_name,last_name\n\xC5sa,\"Berg, Jr\"\nJos\xE9,M\xFCller\n"));
+  CommandRun western = Run({"import", "players", "western.csv"});
+  EXPECT_EQ(western.ExitCode, 1);
+  EXPECT_EQ(western.Error,
+            "parvanta: western.csv:2: first name \"\\xc5sa\" is not UTF-8 text: save it as CSV in "
+            "UTF-8\nparvanta: nothing imported\n");
 }
 
 TEST_F(ExchangeTest, FilesOfMode444InADirectoryOfMode555ExportForAnOrdinaryUser) {
@@ -363,7 +480,11 @@ TEST_F(ExchangeTest, TheLargestClubComesBackByteForByteThroughExportAndImport) {
     ASSERT_EQ(exported.ExitCode, 0) << exported.Error;
     CommandRun imported = Run({"-C", "copy", "import", kind, csv});
     ASSERT_EQ(imported.ExitCode, 0) << imported.Error;
-    EXPECT_EQ(imported.Error, std::string("parvanta: added 32767 ") + kind + " from " + csv + "\n");
+    EXPECT_EQ(imported.Error,
+              std::string("parvanta: added 32767 ") + kind + " from " + csv + "\n" +
+                  (kind == std::string("games")
+                       ? "parvanta: 32767 games wait for Update handicaps (H, then A, in parvanta)\n"
+                       : ""));
   }
   {
     Session session;

@@ -4,6 +4,7 @@
 // handicaps on the screen, and writes, creates and locks nothing.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "command_run.h"
 #include "data_files.h"
 #include "file_obstacles.h"
+#include "record_bytes.h"
 #include "session_fixture.h"
 
 namespace {
@@ -42,13 +44,16 @@ struct ReadOnlyTest : SessionTest {
   }
 };
 
-// A whole view: the title says what it is, every command that adds or
-// deletes is refused with a beep, Update handicaps fills the H'cap column,
-// and a confirmed Quit ends with 0.
-void ViewAndQuit(Session& view) {
+// A whole view: the title says what it is, the row under it what the view
+// leaves out (note; the title stands there when nothing is left out),
+// every command that adds or deletes is refused with a beep, Update
+// handicaps fills the H'cap column, and a confirmed Quit ends with 0.
+void ViewAndQuit(Session& view, const std::string& note = "") {
   ASSERT_TRUE(WaitForText(view, "(read-only view: nothing is saved)")) << ScreenText(view);
   ASSERT_TRUE(WaitForText(view, ">  "));
   WaitForQuiet(view);
+  const std::string underTitle = note.empty() ? "(read-only view: nothing is saved)" : note;
+  EXPECT_NE(RowText(view, 12).find(underTitle), std::string::npos) << ScreenText(view);
   EXPECT_EQ(CellsText(view, 2, 3, 16), "  1. Ann Lee    ");
   for (char32_t key : {U'p', U'C', U'g', U'd'}) {
     int bells = view.Bells;
@@ -82,8 +87,8 @@ TEST_F(ReadOnlyTest, AViewBesideARunningSessionTakesNoLockAndWritesNothing) {
   Session second;
   options.Arguments = {"-r"};
   ASSERT_TRUE(StartSession(second, options));
-  ViewAndQuit(second);
-  ViewAndQuit(view);
+  ViewAndQuit(second, "A session is running on these files: its unsaved changes are not shown");
+  ViewAndQuit(view);  // started before the session
   ExpectClubUntouched();
   EXPECT_TRUE(Running(Program));
   TypeText(Program, "qy");
@@ -120,5 +125,23 @@ TEST_F(ReadOnlyTest, FilesOfMode444InADirectoryOfMode555AreViewedByAnOrdinaryUse
     body();
   ASSERT_EQ(chmod(Dir.c_str(), 0755), 0);
   ExpectClubUntouched();
+}
+
+// After a kill the journal keeps a session's changes; the view shows the
+// files without them, and says so.
+TEST_F(ReadOnlyTest, AViewAfterAKillSaysTheJournalsChangesAreNotShown) {
+  WriteClub();
+  ASSERT_TRUE(StartProgram()) << ScreenText(Program);
+  ASSERT_TRUE(record_bytes::Type(Program, record_bytes::PlayerSteps("Cy", "Moss")));
+  ASSERT_TRUE(record_bytes::Type(Program, {{">  ", ""}}));  // journaled before the prompt
+  kill(Program.Pid, SIGKILL);
+  ASSERT_TRUE(WaitForExit(Program));
+  Session view;
+  SessionOptions options;
+  options.WorkDir = Dir;
+  options.Arguments = {"-r"};
+  ASSERT_TRUE(StartSession(view, options));
+  ViewAndQuit(view, "A session ended without saving its changes: they are not shown");
+  EXPECT_EQ(ReadDataFile(Dir, "golf.plr"), Bytes[0]);
 }
 }  // namespace

@@ -4,6 +4,8 @@
 #include "entry/add_game.h"
 #include "entry/add_record.h"
 #include "entry/entry_fixture.h"
+#include "exchange/name_text.h"
+#include "shell/terminal/key_decoder.h"
 #include "store/lists/lists.h"
 #include "store/lists/ring.h"
 
@@ -12,6 +14,22 @@ using Lines = std::vector<std::string>;
 
 struct AddPlayerTest : EntryTest {};
 struct AddCourseTest : EntryTest {};
+
+// Queues the keys the terminal's decoder makes of text typed on a UTF-8
+// terminal, one character at a time.
+void TypeOnUtf8Terminal(QueuedKeys& keys, std::u32string_view text) {
+  for (char32_t ch : text) {
+    KeyDecoder decoder;
+    keys.Keys.push_back(DecodeInput(decoder, {InputKind::Character, static_cast<int>(ch)}, true).Key);
+  }
+}
+
+// A name as an import stores it.
+std::string Imported(const std::string& utf8) {
+  std::string bytes, fault;
+  EXPECT_TRUE(Utf8ToCp437(utf8, bytes, fault)) << fault;
+  return bytes;
+}
 
 std::string PlayerAt(int n) {
   PlayerRec* rec = RecordAt(PlayerList, n);
@@ -95,6 +113,34 @@ TEST_F(AddPlayerTest, ReEnterStartsAgainAtTheFirstName) {
                                   "Bob Kay.  Is this correct (Y/N)?"}));
   EXPECT_EQ(PlayerCount, 1);
   EXPECT_EQ(PlayerAt(1), "Bob Kay");
+}
+
+// Letters beyond ASCII typed at the name prompts are stored byte for byte
+// as an import stores the same names, and shown the same; a character code
+// page 437 lacks is refused with the bell. A number prompt still ignores
+// such letters.
+TEST_F(AddPlayerTest, LettersTypedBeyondAsciiAreStoredAsAnImportStoresThem) {
+  ShowLists();
+  TypeOnUtf8Terminal(Keys, U"Jos\u00E9\rM\u00FCller\ry\u00C5sa\r\u00D8deg\u00E5rd\ry");
+  AddPlayer();
+  EXPECT_EQ(Keys.Bells, 0);
+  AddPlayer();
+  EXPECT_EQ(Keys.Bells, 1);  // the Ø
+  ASSERT_EQ(PlayerCount, 2);
+  EXPECT_EQ(NameText(PlayerList.Next->FirstName), Imported("\u00C5sa"));
+  EXPECT_EQ(NameText(PlayerList.Next->LastName), Imported("deg\u00E5rd"));
+  EXPECT_EQ(NameText(PlayerList.Prev->FirstName), Imported("Jos\u00E9"));
+  EXPECT_EQ(NameText(PlayerList.Prev->LastName), Imported("M\u00FCller"));
+  EXPECT_EQ(RowSpan(3, 2, 25), "  1. \x8Fsa deg\x86rd          ");
+  EXPECT_EQ(RowSpan(4, 2, 25), "  2. Jos\x82 M\x81ller         ");
+
+  TypeOnUtf8Terminal(Keys, U"B\u00E5lsta\r7\u00E91.5\ry");
+  AddCourse();
+  ASSERT_EQ(CourseCount, 1);
+  EXPECT_EQ(NameText(CourseList.Next->Name), Imported("B\u00E5lsta"));
+  EXPECT_EQ(Real48ToDouble(CourseList.Next->Rating), 71.5);
+  EXPECT_EQ(PromptTail(1), (Lines{"Course is B\x86lsta with rating  71.5.  Is this correct (Y/N)?"}));
+  EXPECT_EQ(Keys.Bells, 1);
 }
 
 TEST_F(AddPlayerTest, WindowFollowsTheNewPosition) {

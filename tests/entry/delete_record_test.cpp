@@ -108,11 +108,60 @@ TEST_F(DeleteTest, PlayerDeletionKeepsTheGamesAndOtherWindows) {
   EXPECT_TRUE(CoursesChanged);
   EXPECT_EQ(AllGameLines(), games);
   EXPECT_FALSE(GamesChanged);
-  // And a deleted game leaves the other games as they were.
-  Run(DeleteGame, "1\ry");
+  // And a deleted game of a player with no later game leaves the other
+  // games as they were (Bob Kay's, the second).
+  Run(DeleteGame, "2\ry");
   EXPECT_EQ(GameCount, 2);
   EXPECT_TRUE(GamesChanged);
-  EXPECT_EQ(AllGameLines(), games.substr(games.find('|') + 1));
+  const std::size_t second = games.find('|') + 1;
+  EXPECT_EQ(AllGameLines(), games.substr(0, second) + games.substr(games.find('|', second) + 1));
+}
+
+// Ann Lee's games 1, 2 and 4 to 6 of the list, all worked out, among Bob
+// Kay's and those of "ann Lee", another player (names differ in case).
+// Deleting her second game (the list's 3rd) sets her later games back to
+// not worked out, a stale handicap of a game with too few games included;
+// everything else stays, and the game window shows it at once, whether the
+// deleted game was on it or above it.
+TEST_F(DeleteTest, DeletingAGameForgetsTheHandicapsOfItsPlayersLaterGames) {
+  struct Game {
+    const char* First;
+    const char* Last;
+    int Status, Handicap;
+  };
+  const Game games[] = {{"Ann", "Lee", 2, 10}, {"Bob", "Kay", 2, 20}, {"Ann", "Lee", 2, 11},
+                        {"ann", "Lee", 2, 30}, {"Ann", "Lee", 2, 12}, {"Bob", "Kay", 2, 21},
+                        {"Ann", "Lee", 1, 5},  {"Ann", "Lee", 3, 13}};
+  for (int firstShown : {1, 4}) {
+    SCOPED_TRACE(firstShown);
+    InitState();
+    std::vector<GameRec*> recs;
+    for (int i = 0; i < 8; ++i)
+      recs.push_back(AddTestGame(games[i].First, games[i].Last, "Oak", 5, 1 + i, 1988, 85, 13.5,
+                                 games[i].Status, games[i].Handicap));
+    ShowLists();
+    GameWindow.FirstPos = static_cast<std::int16_t>(firstShown);
+    GameWindow.Top = RecordAt(GameList, firstShown);
+    DrawGameWindow(GameWindow);
+    const std::string shownBefore = GameRows();
+    Run(DeleteGame, "3\ry");
+    ASSERT_EQ(GameCount, 7);
+    EXPECT_TRUE(GamesChanged);
+    int i = 0;
+    for (GameRec* g = GameList.Next; g != &GameList; g = g->Next, ++i) {
+      if (i == 2) ++i;  // the deleted one
+      const bool later = i > 2 && games[i].First == std::string("Ann");
+      EXPECT_EQ(g, recs[static_cast<std::size_t>(i)]);
+      EXPECT_EQ(g->HcpStatus, later ? 0 : games[i].Status) << i + 1;
+      EXPECT_EQ(g->Handicap, later ? 0 : games[i].Handicap) << i + 1;
+    }
+    // What the window shows is what a redraw of it shows, and it changed.
+    const std::string shown = GameRows();
+    DrawGameWindow(GameWindow);
+    EXPECT_EQ(shown, GameRows());
+    EXPECT_NE(shown, shownBefore);
+    EXPECT_NE(shown.find(GameLineText(*recs[4])), std::string::npos);
+  }
 }
 
 TEST_F(DeleteTest, DeletingTheOnlyPlayerEmptiesTheList) {

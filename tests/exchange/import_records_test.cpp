@@ -22,9 +22,9 @@ struct ImportTest : ConsoleTest {
   // Imports text; the fault as "LINE: WHAT", or "" when it went through.
   std::string Import(ExchangeKind kind, const std::string& text, int* added = nullptr) {
     CsvFault fault;
-    int count = 0;
-    bool done = ImportCsv(kind, text, count, fault);
-    if (added != nullptr) *added = count;
+    ImportTally tally;
+    bool done = ImportCsv(kind, text, tally, fault);
+    if (added != nullptr) *added = tally.Added;
     return done ? "" : std::to_string(fault.Line) + ": " + fault.What;
   }
 };
@@ -112,11 +112,18 @@ TEST_F(ImportTest, TheFirstRecordADialogueWouldRefuseStopsTheImportNamingItsLine
        "3: player \"Anna Berg\" is listed already"},
       {ExchangeKind::Players, players + "Bo,Lind\nCy,Moss\n\" Bo\",Lind\n",
        "4: player \"Bo Lind\" is listed already"},
+      // The second Bo Lind is held back by the load and found a duplicate
+      // only when the rows are placed, after the bad row below it is read.
+      {ExchangeKind::Players, players + "Cy,Moss\nBo,Lind\nAl,Cole\nBo,Lind\nEd,Abernathy1234\n",
+       "5: player \"Bo Lind\" is listed already"},
+      {ExchangeKind::Courses, courses + "Yew,70\nElm,70\nFir,70\nElm,71\n",
+       "5: course \"Elm\" is listed already"},
       {ExchangeKind::Players, players + "Bo,Abernathy1234\n",
        "2: last name \"Abernathy1234\" is longer than 12 characters"},
       {ExchangeKind::Players, players + "\u20ACuro,Lind\n",
        "2: first name \"\u20ACuro\" holds U+20AC, a character code page 437 lacks"},
-      {ExchangeKind::Players, players + "\"a\xFF\",Lind\n", "2: first name \"a\xFF\" is not UTF-8 text"},
+      {ExchangeKind::Players, players + "\"a\xFF\",Lind\n",
+       "2: first name \"a\\xff\" is not UTF-8 text: save it as CSV in UTF-8"},
       {ExchangeKind::Players, players + " , \n", "2: a player needs a first or a last name"},
       {ExchangeKind::Players, players + "\"Bo\"x,Lind\n",
        "2: a quote out of place (a quote inside a field must be doubled, and the field quoted)"},
@@ -134,13 +141,13 @@ TEST_F(ImportTest, TheFirstRecordADialogueWouldRefuseStopsTheImportNamingItsLine
       {ExchangeKind::Games, games + "2026-05-10,Anna,Berg,Oak,/\n", "2: score \"/\" is not a number"},
       {ExchangeKind::Games, games + "2026-05-10,Anna,Berg,Oak,\n", "2: score \"\" is not a number"},
       {ExchangeKind::Games, games + "5/10/2026,Anna,Berg,Oak,80\n",
-       "2: date \"5/10/2026\" is not YEAR-MONTH-DAY (such as 2026-05-10)"},
+       "2: date \"5/10/2026\" is not YEAR-MONTH-DAY or YEAR/MONTH/DAY (such as 2026-05-10 or 2026/05/10)"},
       {ExchangeKind::Games, games + "2026-05,Anna,Berg,Oak,80\n",
-       "2: date \"2026-05\" is not YEAR-MONTH-DAY (such as 2026-05-10)"},
+       "2: date \"2026-05\" is not YEAR-MONTH-DAY or YEAR/MONTH/DAY (such as 2026-05-10 or 2026/05/10)"},
       {ExchangeKind::Games, games + "2026-05-10-1,Anna,Berg,Oak,80\n",
-       "2: date \"2026-05-10-1\" is not YEAR-MONTH-DAY (such as 2026-05-10)"},
+       "2: date \"2026-05-10-1\" is not YEAR-MONTH-DAY or YEAR/MONTH/DAY (such as 2026-05-10 or 2026/05/10)"},
       {ExchangeKind::Games, games + "99999-05-10,Anna,Berg,Oak,80\n",
-       "2: date \"99999-05-10\" is not YEAR-MONTH-DAY (such as 2026-05-10)"},
+       "2: date \"99999-05-10\" is not YEAR-MONTH-DAY or YEAR/MONTH/DAY (such as 2026-05-10 or 2026/05/10)"},
       {ExchangeKind::Games, games + "2026-13-01,Anna,Berg,Oak,80\n",
        "2: date \"2026-13-01\" has no month 13 (1 to 12)"},
       {ExchangeKind::Games, games + "2026-00-01,Anna,Berg,Oak,80\n",
@@ -167,4 +174,114 @@ TEST_F(ImportTest, AFullListRefusesTheNextRecord) {
   PlayerCount = MaxRecords;  // as many as the count holds
   EXPECT_EQ(Import(ExchangeKind::Players, "first_name,last_name\nBo,Lind\n"),
             "2: the player list is full: it holds at most 32767 players");
+}
+
+// No refusal writes a byte of its input raw: whatever a terminal would act
+// on, and whatever is not UTF-8, is shown escaped, and a long field is cut.
+TEST_F(ImportTest, EveryKindOfBadByteIsShownEscapedInTheRefusal) {
+  const std::string players = "first_name,last_name\n";
+  const std::string games = "date,first_name,last_name,course,score\n2026-05-10,Anna,Berg,Oak,";
+  struct Case {
+    const char* Kind;
+    ExchangeKind Import;
+    std::string Text, Fault;
+  } cases[] = {
+      {"a title for the terminal's window", ExchangeKind::Players,
+       players + "\"\x1B]0;TITLE\x07\",Lind\n",
+       "2: first name \"\\x1b]0;TITLE\\x07\" holds U+001B, a character code page 437 lacks"},
+      {"the screen cleared", ExchangeKind::Games, games + "\x1B[2J\n",
+       "2: score \"\\x1b[2J\" is not a number"},
+      {"a NUL", ExchangeKind::Games, games + std::string("8\0" "5\n", 4),
+       "2: score \"8\\x005\" is not a number"},
+      {"a line feed and a carriage return", ExchangeKind::Games, games + "\"8\n5\r\"\n",
+       "2: score \"8\\x0a5\\x0d\" is not a number"},
+      {"DEL", ExchangeKind::Games, games + "85\x7F\n", "2: score \"85\\x7f\" is not a number"},
+      {"a control character of 128-159 (CSI)", ExchangeKind::Games, games + "\xC2\x9B" "2J\n",
+       "2: score \"\\xc2\\x9b2J\" is not a number"},
+      {"a mark that reverses the text", ExchangeKind::Games, games + "\xE2\x80\xAE" "58\n",
+       "2: score \"\\xe2\\x80\\xae58\" is not a number"},
+      {"a byte that is not UTF-8", ExchangeKind::Players, players + "Jos\xE9,Lind\n",
+       "2: first name \"Jos\\xe9\" is not UTF-8 text: save it as CSV in UTF-8"},
+      {"a backslash", ExchangeKind::Games, games + "8\\x35\n",
+       "2: score \"8\\\\x35\" is not a number"},
+      {"a long field", ExchangeKind::Games, games + std::string(1000, '9') + "\n",
+       "2: score \"" + std::string(40, '9') + "...\" is not a number"},
+      {"a long field of escapes", ExchangeKind::Games, games + std::string(50, '\x01') + "\n",
+       "2: score \"" + [] {
+         std::string shown;
+         for (int i = 0; i < 40; ++i) shown += "\\x01";
+         return shown;
+       }() + "...\" is not a number"},
+      {"letters beyond ASCII, shown as they are", ExchangeKind::Games, games + "\u00E9\n",
+       "2: score \"\u00E9\" is not a number"},
+      {"the header", ExchangeKind::Players, "\x1B[2J,\x1B[2J\n",
+       "1: column \"\\x1b[2J\" appears twice in the header"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Kind);
+    InitState();
+    SetUp();
+    const std::string fault = Import(c.Import, c.Text);
+    EXPECT_EQ(fault, c.Fault);
+    for (char ch : fault) EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F);
+  }
+}
+
+TEST_F(ImportTest, ADateMayHaveSlashesWithItsYearFirst) {
+  const std::string games = "date,first_name,last_name,course,score\n";
+  EXPECT_EQ(Import(ExchangeKind::Games, games + "2023/05/01,Anna,Berg,Oak,80\n2023/5/2,Anna,Berg,Oak,81\n"),
+            "");
+  EXPECT_EQ(GameList.Next->Year * 10000 + GameList.Next->Month * 100 + GameList.Next->Day,
+            20230501);
+  EXPECT_EQ(GameList.Next->Next->Day, 2);
+  const std::string refused =
+      " is not YEAR-MONTH-DAY or YEAR/MONTH/DAY (such as 2026-05-10 or 2026/05/10)";
+  // Month or day first, a short year, or the two forms mixed.
+  for (const char* date : {"5/10/2026", "10/05/2026", "26/05/10", "2026/05-10", "2026-05/10",
+                           "2026/005/10", "-2026/05/10", "2026/05/10/1"}) {
+    InitState();
+    SetUp();
+    EXPECT_EQ(Import(ExchangeKind::Games, games + date + ",Anna,Berg,Oak,80\n"),
+              std::string("2: date \"") + date + "\"" + refused);
+  }
+}
+
+// A header that does not name the columns says why it may not: a file in
+// another character set, or fields between semicolons or tabs.
+TEST_F(ImportTest, AHeaderWithoutTheColumnsGetsAWordOnHowToSaveTheFile) {
+  const std::string missing = "1: the header has no column \"first_name\" (it needs first_name,last_name)";
+  struct Case {
+    std::string Text, Fault;
+  } cases[] = {
+      {"first_name;last_name\r\nAnna;Lind\r\n",
+       missing + "; its fields are separated by semicolons: save it as CSV with commas between "
+                 "the fields"},
+      {"first_name\tlast_name\nAnna\tLind\n",
+       missing + "; its fields are separated by tabs: save it as CSV with commas between the "
+                 "fields"},
+      {"Pr\xE9nom,Nom\nJos\xE9,Lind\n", missing + "; the file is not UTF-8 text: save it as CSV in UTF-8"},
+      {std::string("\xFF\xFE" "f\0i\0r\0", 8), "1: the file is UTF-16 text: save it as CSV in UTF-8"},
+      {"name,rating\n", missing},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Import(ExchangeKind::Players, c.Text), c.Fault) << c.Text;
+}
+
+// Games the same as listed ones are added, as the dialogue adds them, and
+// counted; so are games the same as each other, but not counted.
+TEST_F(ImportTest, GamesTheSameAsListedOnesAreAddedAndCounted) {
+  const std::string games = "date,first_name,last_name,course,score\n";
+  CsvFault fault;
+  ImportTally tally;
+  ASSERT_TRUE(ImportCsv(ExchangeKind::Games,
+                        games + "2026-05-10,Anna,Berg,Oak,85\n"   // the listed game
+                                "2026-05-10,Anna,Berg,Oak,85\n"   // and again
+                                "2026-05-10,Anna,Berg,Oak,86\n"   // another score
+                                "2026-05-10,Anna,Berg,Pine,85\n"  // another course
+                                "2026-05-11,Anna,Berg,Oak,85\n"   // another day
+                                "2026-05-12,Anna,Berg,Oak,80\n2026-05-12,Anna,Berg,Oak,80\n",
+                        tally, fault))
+      << fault.What;
+  EXPECT_EQ(tally.Added, 7);
+  EXPECT_EQ(tally.SameAsListed, 2);
+  EXPECT_EQ(GameCount, 8);
 }

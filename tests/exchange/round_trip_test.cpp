@@ -1,12 +1,15 @@
 // A club exported and imported into an empty directory gives the same
-// three files byte for byte once handicaps are updated for all players.
+// three files byte for byte once handicaps are updated for all players,
+// also when games were deleted after the last update.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "entry/delete_record.h"
 #include "exchange/export_tables.h"
 #include "exchange/import_records.h"
 #include "handicap/diff_window.h"
@@ -38,8 +41,8 @@ void AddGame(const char* first, const char* last, const CourseRec* course, int d
 
 void ImportOrFail(ExchangeKind kind, const std::string& text) {
   CsvFault fault;
-  int added = 0;
-  EXPECT_TRUE(ImportCsv(kind, text, added, fault))
+  ImportTally tally;
+  EXPECT_TRUE(ImportCsv(kind, text, tally, fault))
       << KindWord(kind) << ":" << fault.Line << ": " << fault.What;
 }
 }  // namespace
@@ -67,11 +70,22 @@ TEST(RoundTripTest, AnExportedClubComesBackByteForByte) {
     AddGame("\x01" "Ace", "\x7F" "Tab\x1F", courses[3], day, 0);  // the same day, another course
     AddGame("Zo\x89", "\x99st \xFF", courses[0], day++, -5);
     UpdateAllHandicaps(HandicapWindow);
-    PlayersChanged = CoursesChanged = GamesChanged = true;
-    original = SavedFiles();
+    // Anna Berg's 12th and 1st games (the list's first 26 are hers) deleted
+    // after the update: her later games wait for the next one.
+    ASSERT_TRUE(DeleteRecordAt('G', 12));
+    ASSERT_TRUE(DeleteRecordAt('G', 1));
     exported[0] = ExportCsv(ExchangeKind::Players);
     exported[1] = ExportCsv(ExchangeKind::Courses);
     exported[2] = ExportCsv(ExchangeKind::Games);
+    int waiting = 0;  // Anna Berg's rows shown as not worked out
+    std::istringstream rows(exported[2]);
+    for (std::string row; std::getline(rows, row);)
+      waiting += row.find(",Anna,Berg,") != std::string::npos &&
+                 row.ends_with(",,not_computed\r");
+    ASSERT_EQ(waiting, 24);
+    UpdateAllHandicaps(HandicapWindow);
+    PlayersChanged = CoursesChanged = GamesChanged = true;
+    original = SavedFiles();
   }
   ASSERT_EQ(original.Files[0].size(), 7u * 36);
   ASSERT_NE(original.Files[2].find('\x03'), std::string::npos);  // a handicap from 20 games

@@ -135,6 +135,38 @@ TEST_F(AllPlayersTest, SameAsEachPlayerInTurn) {
   EXPECT_GT(extreme.HeldLow, 200);
 }
 
+// Working every game out again gives each listed player's games what an
+// update gives the same games just entered, stale figures of games with too
+// few games included; games of no listed player keep theirs.
+TEST_F(AllPlayersTest, RecomputeIsAnUpdateOfTheGamesAsJustEntered) {
+  int changedRuns = 0;
+  for (unsigned seed = 1; seed <= 200; ++seed) {
+    SCOPED_TRACE(seed);
+    BuildMixedNames(seed);
+    const std::vector<GameState> before = Snapshot();
+    UpdateAllHandicaps(HandicapWindow);
+    const std::vector<GameState> updated = Snapshot();
+    RecomputeAllHandicaps(HandicapWindow);
+    const std::vector<GameState> recomputed = Snapshot();
+
+    BuildMixedNames(seed);
+    std::vector<bool> listed;
+    for (GameRec* g = GameList.Next; g != &GameList; g = g->Next) {
+      bool owned = false;
+      for (PlayerRec* p = PlayerList.Next; p != &PlayerList; p = p->Next)
+        owned |= GameOfPlayer(*p, *g);
+      listed.push_back(owned);
+      if (owned) g->HcpStatus = 0, g->Handicap = 0;
+    }
+    UpdateAllHandicaps(HandicapWindow);
+    const std::vector<GameState> fromScratch = Snapshot();
+    for (std::size_t i = 0; i < listed.size(); ++i)
+      ASSERT_EQ(recomputed[i], listed[i] ? fromScratch[i] : before[i]) << "game " << i + 1;
+    changedRuns += recomputed != updated;
+  }
+  EXPECT_GT(changedRuns, 100);  // stale figures an update alone leaves
+}
+
 // Long names whose length bytes in the records say 12, 13 or 200: all of
 // them mean the same twelve characters, as GameOfPlayer reads them.
 Name12 LongName(const char* text, std::uint8_t length) {

@@ -31,22 +31,18 @@ std::vector<int> Range(int from, int to) {
   return out;
 }
 
-// Ann Lee's games get the statuses in order, one a year, with a game of
-// "ann Lee" (another player: names differ in case) and of Bob Lee between
-// each two. Game i (1-based) of Ann has the differential 100 - i, so that
-// sorting reverses the list order.
+// Ann Lee's games get the statuses in order, one a year. Game i (1-based)
+// has the differential 100 - i, so that sorting reverses the list order.
 std::vector<GameRec*> AnnsGames(const std::vector<int>& statuses) {
   std::vector<GameRec*> games;
   for (std::size_t i = 0; i < statuses.size(); ++i) {
     int year = 1900 + static_cast<int>(i);
     games.push_back(AddTestGame("Ann", "Lee", "Oak", 5, 1, year, 80, 100.0 - (i + 1), statuses[i], 7));
-    AddTestGame("ann", "Lee", "Oak", 5, 2, year, 80, 0, 0);
-    AddTestGame("Bob", "Lee", "Oak", 5, 2, year, 80, 0, 0);
   }
   return games;
 }
 
-// The games as the update of all players groups them.
+// The games as an update groups them.
 std::vector<GroupedGame> Grouped(const std::vector<GameRec*>& games) {
   std::vector<GroupedGame> out;
   for (GameRec* game : games) out.push_back({game, game->Differential, game->HcpStatus});
@@ -64,35 +60,19 @@ class PreloadTest : public ConsoleTest, public ::testing::WithParamInterface<Pre
 
 TEST_P(PreloadTest, LoadsTheGameAndUpTo19Before) {
   const PreloadCase& c = GetParam();
-  std::vector<GameRec*> games = AnnsGames(c.Statuses);
-  PlayerRec* ann = AddTestPlayer("Ann", "Lee");
-  ASSERT_EQ(ComputedPrefixLength(*ann), c.K);
-  ASSERT_EQ(ComputedPrefixLength(Grouped(games)), c.K);
+  const std::vector<GroupedGame> games = Grouped(AnnsGames(c.Statuses));
+  ASSERT_EQ(ComputedPrefixLength(games), c.K);
   if (c.K < 0) return;
 
   DiffWindow w;
   w.Sorted = true;
-  GameRec* first = nullptr;
-  PreloadWindow(w, *ann, static_cast<std::int16_t>(c.K), first);
-  EXPECT_EQ(first, games[c.K]);
+  PreloadWindow(w, games, static_cast<std::int16_t>(c.K));
   EXPECT_FALSE(w.Sorted);
   EXPECT_EQ(w.LastOrdinal, c.K + 1);
   ASSERT_EQ(w.EntryCount, c.K + 2 - c.FirstLoaded);
   for (int i = 1; i <= w.EntryCount; ++i) {  // oldest first, each with its own game
     EXPECT_EQ(w.Ordinal[i], c.FirstLoaded + i - 1);
     EXPECT_EQ(At(w, i), 100.0 - w.Ordinal[i]);
-  }
-
-  // Loaded from Ann's games grouped beforehand: the same entries.
-  DiffWindow grouped;
-  grouped.Sorted = true;
-  PreloadWindow(grouped, Grouped(games), static_cast<std::int16_t>(c.K));
-  EXPECT_FALSE(grouped.Sorted);
-  EXPECT_EQ(grouped.LastOrdinal, w.LastOrdinal);
-  ASSERT_EQ(grouped.EntryCount, w.EntryCount);
-  for (int i = 1; i <= w.EntryCount; ++i) {
-    EXPECT_EQ(grouped.Ordinal[i], w.Ordinal[i]);
-    EXPECT_EQ(grouped.Diff[i].Bytes, w.Diff[i].Bytes);
   }
 
   // The first add only sorts: nothing enters, whatever the value.

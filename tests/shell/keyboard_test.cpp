@@ -16,13 +16,15 @@ class KeyboardTest : public ConsoleTest {
   }
 };
 
-TEST_F(KeyboardTest, EditLineCases) {
+// EditName takes what EditLine takes, and codes 128 to 255 as letters.
+TEST_F(KeyboardTest, EditLineAndEditNameCases) {
   struct Case {
     const char* Title;
     std::string Keys;
     bool Result;
     std::string Text;
-    std::string Echo;  // what the prompt row shows
+    std::string Echo;      // what the prompt row shows
+    const char* Name = nullptr;  // EditName's text and echo where they differ
   } cases[] = {
       {"plain", "Ann\r", true, "Ann", "Ann"},
       {"fifteen letters keep twelve", "abcdefghijklmno\r", true, "abcdefghijkl", "abcdefghijkl"},
@@ -32,23 +34,30 @@ TEST_F(KeyboardTest, EditLineCases) {
       {"blanks only", "   \r", true, "", ""},
       {"enter alone", "\r", true, "", ""},
       {"esc empties", "abc\x1b", false, "", "abc"},
-      {"tab and high codes ignored", "a\tb\x80\xff" "c\r", true, "abc", "abc"},
+      {"tab ignored, codes 128 to 255 letters of a name", "a\tb\x80\xff" "c\r", true, "abc", "abc",
+       "ab\x80\xff" "c"},
       {"code 127 taken like a letter", "a\x7f\r", true, "a\x7f", "a\x7f"},
       {"control codes ignored", "a\x01\x1f\x0c" "b\r", true, "ab", "ab"},
+      {"a name's letter beyond ASCII is one of the twelve",
+       "\x8f" "sa Lindqvist\x94m\r", true, "sa Lindqvist", "sa Lindqvist", "\x8fsa Lindqvis"},
+      {"backspace removes it whole", "Jos\x82\be\r", true, "Joe", "Joe", "Jose"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Title);
-    SelectWindow(PromptPane);
-    ClearWindow();
-    Keys.Type(c.Keys);
-    Name12 text = MakeName("junk");
-    EXPECT_EQ(EditLine(text), c.Result);
-    EXPECT_EQ(std::string(NameText(text)), c.Text);
-    EXPECT_EQ(PromptRow(1).substr(0, c.Echo.size() + 1), c.Echo + " ");
-    EXPECT_EQ(CursorRow(), 2);  // the line is ended either way
-    EXPECT_EQ(CursorColumn(), 1);
-    EXPECT_TRUE(Keys.Empty());
-  }
+  for (const Case& c : cases)
+    for (bool name : {false, true}) {
+      SCOPED_TRACE(std::string(c.Title) + (name ? ", EditName" : ", EditLine"));
+      SelectWindow(PromptPane);
+      ClearWindow();
+      Keys.Type(c.Keys);
+      Name12 text = MakeName("junk");
+      EXPECT_EQ(name ? EditName(text) : EditLine(text), c.Result);
+      const std::string expected = name && c.Name ? c.Name : c.Text;
+      const std::string echo = name && c.Name ? c.Name : c.Echo;
+      EXPECT_EQ(std::string(NameText(text)), expected);
+      EXPECT_EQ(PromptRow(1).substr(0, echo.size() + 1), echo + " ");
+      EXPECT_EQ(CursorRow(), 2);  // the line is ended either way
+      EXPECT_EQ(CursorColumn(), 1);
+      EXPECT_TRUE(Keys.Empty());
+    }
   EXPECT_EQ(Keys.Bells, 0);
 }
 

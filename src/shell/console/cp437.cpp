@@ -1,6 +1,10 @@
 // The code page 437 tables.
 #include "shell/console/cp437.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
 namespace {
 constexpr char32_t LowGlyphs[32] = {
     U' ',      U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
@@ -53,9 +57,27 @@ char Cp437ToAscii(std::uint8_t byte) {
   return '?';
 }
 
-int Cp437HighByteFor(char32_t ch) {
-  if (ch < 0x80) return -1;
-  for (int i = 0; i < 128; ++i)
-    if (HighGlyphs[i] == ch) return 128 + i;
-  return -1;
+namespace {
+// The bytes 1-255 by their glyph, sorted for a binary search. Byte 0's
+// glyph is the blank, which is byte 32's.
+struct GlyphByte {
+  char32_t Glyph;
+  std::uint8_t Byte;
+};
+std::array<GlyphByte, 255> MakeGlyphBytes() {
+  std::array<GlyphByte, 255> table{};
+  for (int b = 1; b <= 255; ++b)
+    table[static_cast<std::size_t>(b - 1)] = {Cp437ToUnicode(static_cast<std::uint8_t>(b)),
+                                              static_cast<std::uint8_t>(b)};
+  std::sort(table.begin(), table.end(),
+            [](const GlyphByte& a, const GlyphByte& b) { return a.Glyph < b.Glyph; });
+  return table;
+}
+}  // namespace
+
+int Cp437ByteFor(char32_t ch) {
+  static const std::array<GlyphByte, 255> table = MakeGlyphBytes();
+  auto found = std::lower_bound(table.begin(), table.end(), ch,
+                                [](const GlyphByte& entry, char32_t c) { return entry.Glyph < c; });
+  return found != table.end() && found->Glyph == ch ? found->Byte : -1;
 }

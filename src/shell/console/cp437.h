@@ -1,6 +1,7 @@
 // Code page 437, the character set of the program's screen cells and names,
 // as the terminal shows it: Unicode glyphs in a UTF-8 locale, plain ASCII
-// elsewhere; and back from a typed Unicode character to its byte.
+// elsewhere; and back from a Unicode character, typed or imported, to its
+// byte.
 #pragma once
 
 #include <cstdint>
@@ -13,5 +14,7 @@ char32_t Cp437ToUnicode(std::uint8_t byte);
 // blocks #, other bytes outside ASCII '?'.
 char Cp437ToAscii(std::uint8_t byte);
 
-// The byte 128-255 whose glyph is ch, or -1 when ch has none there.
-int Cp437HighByteFor(char32_t ch);
+// The byte 1-255 whose glyph is ch (printable ASCII being its own), or -1
+// when no byte has it. The one way back from a glyph to its byte: typed
+// keys and imported names both take it.
+int Cp437ByteFor(char32_t ch);

@@ -123,7 +123,7 @@ bool ProbePrinter() {
   return true;
 }
 
-bool FinishPrinterJob(std::string& reason) {
+bool FinishPrinterJob(std::string& reason, const char* title) {
   reason.clear();
   if (!JobOpen) {
     reason = "no printer job open";
@@ -134,7 +134,7 @@ bool FinishPrinterJob(std::string& reason) {
   cups_option_t* options = nullptr;
   int optionCount = Cups.AddOption("page-top", PageTopPoints, 0, &options);
   optionCount = Cups.AddOption("page-bottom", PageBottomPoints, optionCount, &options);
-  int job = Cups.CreateJob(CUPS_HTTP_DEFAULT, name, "Game listing", optionCount, options);
+  int job = Cups.CreateJob(CUPS_HTTP_DEFAULT, name, title, optionCount, options);
   Cups.FreeOptions(optionCount, options);
   bool sent = false;
   if (job == 0) {

@@ -8,6 +8,12 @@
 
 #include "shell/console/text_stream.h"
 
+// A printed page: PageTopLines empty lines, then text up to PageLength
+// lines in all, then a form feed. CUPS's text filter sets that many lines
+// on a Letter page at the margins each job asks for (printer.cpp).
+inline constexpr int PageTopLines = 4;
+inline constexpr int PageLength = 60;
+
 // Appends to the job the probe opened.
 extern const TextStream PrinterStream;
 
@@ -34,7 +40,8 @@ void UsePrintingLibrary(const char* name);
 // Drops any job the probe opened, unsent.
 void DiscardPrinterJob();
 
-// Sends the job the probe opened as one print job, and empties it. False
-// when the job could not be sent; reason then tells why.
-bool FinishPrinterJob(std::string& reason);
+// Sends the job the probe opened as one print job, under the title the
+// print queue shows, and empties it. False when the job could not be
+// sent; reason then tells why.
+bool FinishPrinterJob(std::string& reason, const char* title = "Game listing");
 

@@ -55,9 +55,12 @@ int FromCharacter(int ch, bool utf8) {
     default: break;
   }
   if (ch >= 0 && ch < 128) return ch;
+  // A glyph of 127-255 types its byte, as an import stores it. The glyph of
+  // a control byte (the PC's smiling face, its note) does not: its code is
+  // a key's, Enter's or Esc's, so it is not a key here.
   if (utf8) {
-    int byte = Cp437HighByteFor(static_cast<char32_t>(ch));
-    if (byte >= 0) return byte;
+    int byte = Cp437ByteFor(static_cast<char32_t>(ch));
+    if (byte >= 127) return byte;
   }
   return Unknown;
 }

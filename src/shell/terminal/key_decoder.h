@@ -49,8 +49,10 @@ struct DecodedKey {
 // Esc alone is Esc. Esc followed at once by more input is a sequence that
 // no terminal description listed (Alt+x, Shift+Up on some terminals): it is
 // taken whole as one extended key the program does not know, so none of its
-// bytes reach a prompt. utf8: characters are Unicode (a code page 437 glyph
-// types its byte); elsewhere characters past ASCII are not keys.
+// bytes reach a prompt. utf8: characters are Unicode (the glyph of a code
+// page 437 byte from 127 to 255 types that byte; a character with no byte
+// there is an extended key the program does not know, which a prompt
+// beeps at); elsewhere characters past ASCII are not keys.
 DecodedKey DecodeInput(KeyDecoder& decoder, TerminalInput input, bool utf8);
 
 // Sequences that many terminals send whatever their description says

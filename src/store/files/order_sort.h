@@ -65,11 +65,13 @@ void NumberRuns(std::vector<SortEntry<Order>>& entries, int level) {
 
 // Links list afresh with its own records and the held ones, where the
 // insert scan would have linked them, and releases the ones it would have
-// refused. Returns how many of the held records it linked. REQUIRES: list
-// is as the insert scan built it. Throws std::bad_alloc, with nothing
-// changed, when there is no memory for the sort.
+// refused, or appends them to refused when it is given. Returns how many of
+// the held records it linked. REQUIRES: list is as the insert scan built
+// it. Throws std::bad_alloc, with nothing changed, when there is no memory
+// for the sort.
 template <typename Order>
-int PlaceBySort(typename Order::Rec& list, const std::vector<typename Order::Rec*>& held) {
+int PlaceBySort(typename Order::Rec& list, const std::vector<typename Order::Rec*>& held,
+                std::vector<typename Order::Rec*>* refused = nullptr) {
   using namespace order_sort_detail;
   using Entry = SortEntry<Order>;
   std::vector<Entry> entries;
@@ -92,11 +94,15 @@ int PlaceBySort(typename Order::Rec& list, const std::vector<typename Order::Rec
   // them in the sort too; and a record that came later and sorts just
   // before a record is never identical to it. So the kept record just
   // before a record in the sort is the one to test.
+  if (refused != nullptr) refused->reserve(refused->size() + held.size());
   MakeEmptyRing(list);
   int linked = 0;
   for (const Entry& entry : entries) {
     if (Order::Refuses && list.Prev != &list && Order::Duplicate(*list.Prev, *entry.R)) {
-      delete entry.R;
+      if (refused != nullptr)
+        refused->push_back(entry.R);
+      else
+        delete entry.R;
       continue;
     }
     LinkBefore(&list, entry.R);

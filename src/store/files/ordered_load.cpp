@@ -9,12 +9,19 @@
 
 namespace {
 template <typename Order>
-void Scan(ListLoad<Order>& load, typename Order::Rec* rec) {
-  if (Order::ScanIn(rec)) {
-    ++load.Linked;
-  } else {
+void Refuse(ListLoad<Order>& load, typename Order::Rec* rec) {
+  if (load.KeepRefused)
+    load.Refused.push_back(rec);
+  else
     delete rec;
-  }
+}
+
+template <typename Order>
+void Scan(ListLoad<Order>& load, typename Order::Rec* rec) {
+  if (Order::ScanIn(rec))
+    ++load.Linked;
+  else
+    Refuse(load, rec);
 }
 
 // Where there is no memory for the sort, the scan places the held records
@@ -48,21 +55,6 @@ AtAnEnd LinkAtAnEnd(ListLoad<Order>& load, typename Order::Rec* rec) {
   }
   return AtAnEnd::Elsewhere;
 }
-
-template <typename Order>
-bool LinkAtOnce(ListLoad<Order>& load, typename Order::Rec* rec) {
-  switch (LinkAtAnEnd(load, rec)) {
-    case AtAnEnd::Linked:
-      return true;
-    case AtAnEnd::Refused:
-      return false;
-    case AtAnEnd::Elsewhere:
-      break;
-  }
-  if (!Order::ScanIn(rec)) return false;
-  ++load.Linked;
-  return true;
-}
 }  // namespace
 
 template <typename Order>
@@ -76,7 +68,7 @@ void LoadRecord(ListLoad<Order>& load, typename Order::Rec* rec) {
       case AtAnEnd::Linked:
         return;
       case AtAnEnd::Refused:
-        delete rec;
+        Refuse(load, rec);
         return;
       case AtAnEnd::Elsewhere:
         break;
@@ -94,16 +86,14 @@ template <typename Order>
 int FinishLoad(ListLoad<Order>& load) {
   if (load.Held.empty()) return load.Linked;
   try {
-    load.Linked += PlaceBySort<Order>(Order::List(), load.Held);
+    load.Linked += PlaceBySort<Order>(Order::List(), load.Held,
+                                      load.KeepRefused ? &load.Refused : nullptr);
     load.Held = {};
   } catch (const std::bad_alloc&) {
     ScanFromNowOn(load);
   }
   return load.Linked;
 }
-
-bool LoadPlayer(PlayerLoad& load, PlayerRec* rec) { return LinkAtOnce(load, rec); }
-bool LoadCourse(CourseLoad& load, CourseRec* rec) { return LinkAtOnce(load, rec); }
 
 template void LoadRecord(PlayerLoad&, PlayerRec*);
 template void LoadRecord(CourseLoad&, CourseRec*);

@@ -21,6 +21,11 @@ struct ListLoad {
   std::vector<typename Order::Rec*> Held;  // as they came, for FinishLoad
   bool ScanOnly = false;
   int Linked = 0;  // records linked so far, held ones not counted
+  // An import names the first row it refuses: with KeepRefused set, a
+  // player or course that the scan would refuse as a duplicate is put in
+  // Refused instead of released, for the caller to name and release.
+  bool KeepRefused = false;
+  std::vector<typename Order::Rec*> Refused;
 };
 
 using PlayerLoad = ListLoad<PlayerOrder>;
@@ -29,19 +34,13 @@ using GameLoad = ListLoad<GameOrder>;
 
 // Takes rec, the file's next record: links it into its list where the
 // insert scan would, or holds it back for FinishLoad. A player or course
-// that the scan would refuse as a duplicate is released.
+// that the scan would refuse as a duplicate is released, or kept in
+// Refused. Throws std::bad_alloc only with KeepRefused, when Refused has
+// no room for it.
 template <typename Order>
 void LoadRecord(ListLoad<Order>& load, typename Order::Rec* rec);
 // Places the records held back, once the file's last record is taken.
-// Returns how many records the load linked: the list's count.
+// Returns how many records the load linked: the list's count. Throws as
+// LoadRecord does.
 template <typename Order>
 int FinishLoad(ListLoad<Order>& load);
-
-// For a caller that must know at once whether rec was taken (an import
-// names each row it refuses): each links rec where the insert scan would,
-// after one comparison at either end of the list as LoadRecord does, else
-// by the scan itself; false, and rec not linked (it stays with the caller),
-// when the scan refuses it as a duplicate. Games are never refused, so an
-// import takes them through LoadRecord.
-bool LoadPlayer(PlayerLoad& load, PlayerRec* rec);
-bool LoadCourse(CourseLoad& load, CourseRec* rec);

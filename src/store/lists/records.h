@@ -72,3 +72,11 @@ struct GameRec {
   }
   static void operator delete(void* p, std::size_t n) noexcept { GiveRecordMemory(RecordKind::Game, p, n); }
 };
+
+// Sets a game's handicap back to what a game just entered holds (the start
+// values above): not yet worked out, so the next Update handicaps of its
+// player works it out again.
+inline void MarkNotComputed(GameRec& game) {
+  game.HcpStatus = HcpNotComputed;
+  game.Handicap = 0;
+}

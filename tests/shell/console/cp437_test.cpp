@@ -47,11 +47,11 @@ TEST(Cp437, EveryByteHasAPrintableShape) {
   EXPECT_EQ(high.size(), 128u);  // no two high bytes share a glyph
 }
 
-TEST(Cp437, TypedCharacterFindsItsHighByte) {
-  for (int byte = 128; byte < 256; ++byte)
-    EXPECT_EQ(Cp437HighByteFor(Cp437ToUnicode(static_cast<std::uint8_t>(byte))), byte);
-  EXPECT_EQ(Cp437HighByteFor(U'a'), -1);        // ASCII is not a high byte
-  EXPECT_EQ(Cp437HighByteFor(U'\u263A'), -1);   // a control-range glyph types nothing
-  EXPECT_EQ(Cp437HighByteFor(U'\u00C0'), -1);   // not in the code page
-  EXPECT_EQ(Cp437HighByteFor(U'\U0001F600'), -1);
+TEST(Cp437, EveryGlyphFindsItsByte) {
+  for (int byte = 1; byte < 256; ++byte)
+    EXPECT_EQ(Cp437ByteFor(Cp437ToUnicode(static_cast<std::uint8_t>(byte))), byte);
+  EXPECT_EQ(Cp437ByteFor(U'\u263A'), 1);   // a control byte's picture
+  EXPECT_EQ(Cp437ByteFor(U'\u00D8'), -1);  // not in the code page
+  EXPECT_EQ(Cp437ByteFor(U'\U0001F600'), -1);
+  EXPECT_EQ(Cp437ByteFor(0), -1);  // byte 0 shows as a blank, which is byte 32's
 }

@@ -75,6 +75,8 @@ TEST(KeyDecoder, Characters) {
       {26, true, SuspendAsked}, {26, false, SuspendAsked},
       {12, false, RepaintAsked}, {0xE9, true, 130},         {0x2554, true, 201},
       {0x263A, true, Unknown},  {0x4E2D, true, Unknown},    {0xE9, false, Unknown},
+      {0xD8, true, Unknown},    {0x2302, true, 127},        {0xA0, true, 255},
+      {0x2302, false, Unknown}, {0x266A, true, Unknown},  // a picture of 13, not Enter
   };
   for (const Case& c : cases) {
     KeyDecoder decoder;

@@ -140,28 +140,44 @@ std::vector<Rec> MakeFile(std::mt19937& rng, Make make, Insert insert, Rec& list
   return records;
 }
 
-// Loads the records both ways; the same tags in the same order, and the same count.
+// Loads the records both ways; the same tags in the same order, and the
+// same count. A load that keeps what it refuses (as an import does) keeps
+// exactly the records the scan refuses, and links the same list.
 template <typename Order, typename Rec, typename Insert>
 void ExpectSameAsScan(const std::vector<Rec>& records, Insert insert, Rec& list,
                       std::int16_t& count) {
   InitState();
+  std::vector<int> scanRefused;
   for (const Rec& rec : records) {
     Rec* copy = new Rec(rec);
-    if (insert(copy))
+    if (insert(copy)) {
       ++count;
-    else
+    } else {
+      scanRefused.push_back(TagOf(*copy));
       delete copy;
+    }
   }
   std::vector<int> scanned = Tags(list);
   std::int16_t scannedCount = count;
 
-  InitState();
-  ListLoad<Order> load;
-  for (const Rec& rec : records) LoadRecord(load, new Rec(rec));
-  count = static_cast<std::int16_t>(FinishLoad(load));
-  EXPECT_EQ(Tags(list), scanned);
-  EXPECT_EQ(count, scannedCount);
-  EXPECT_EQ(static_cast<std::size_t>(count), scanned.size());
+  for (bool keepRefused : {false, true}) {
+    SCOPED_TRACE(keepRefused ? "refusals kept" : "refusals released");
+    InitState();
+    ListLoad<Order> load;
+    load.KeepRefused = keepRefused;
+    for (const Rec& rec : records) LoadRecord(load, new Rec(rec));
+    count = static_cast<std::int16_t>(FinishLoad(load));
+    EXPECT_EQ(Tags(list), scanned);
+    EXPECT_EQ(count, scannedCount);
+    EXPECT_EQ(static_cast<std::size_t>(count), scanned.size());
+    std::vector<int> refused;
+    for (Rec* rec : load.Refused) {
+      refused.push_back(TagOf(*rec));
+      delete rec;
+    }
+    std::sort(refused.begin(), refused.end());
+    EXPECT_EQ(refused, keepRefused ? scanRefused : std::vector<int>{});
+  }
 }
 
 bool ScanPlayer(PlayerRec* rec) {
