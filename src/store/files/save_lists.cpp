@@ -263,10 +263,10 @@ bool SaveLists(HeldFile* const (&held)[3], const ListImage (&images)[3], SaveRep
   // A commit says that a start can finish the save from its images: a file
   // written straight over has none, so such a save commits nothing, and a
   // crash in it leaves the journal to be offered or set aside, not removed.
-  bool imaged = true;
-  for (int i = 0; i < count; ++i) imaged = imaged && prepared[i].How != 'D';
+  bool committed = journalled;
+  for (int i = 0; i < count; ++i) committed = committed && prepared[i].How != 'D';
   bool mayStand = false;
-  if (journalled && imaged && !CommitSave(CommitOf(prepared, count), first, mayStand))
+  if (committed && !CommitSave(CommitOf(prepared, count), first, mayStand))
     return NotSaved(prepared, count, errors, first, mayStand, report);
 
   for (int i = 0; i < count; ++i)
@@ -275,6 +275,14 @@ bool SaveLists(HeldFile* const (&held)[3], const ListImage (&images)[3], SaveRep
   if (!SyncFolders(prepared, count, true, false) && report.Unfinished == 0)
     for (int i = 0; i < count; ++i)
       if (prepared[i].How == 'R') report.NotInPlace[report.Unfinished++] = {DataFileNames[prepared[i].List], LayerError()};
+  // Without a commit no start can finish the save: it was not made, and the
+  // next one writes everything again.
+  if (!committed && report.Unfinished > 0) {
+    for (int i = 0; i < count; ++i) Abandon(prepared[i]);
+    for (int i = 0; i < report.Unfinished; ++i) report.Failed[report.Count++] = report.NotInPlace[i];
+    report.Unfinished = 0;
+    return false;
+  }
   for (int i = 0; i < count; ++i) {
     ties[prepared[i].List] = prepared[i].Tie;
     if (prepared[i].Fd >= 0) LayerClose(prepared[i].Fd);  // an image left for the next start
