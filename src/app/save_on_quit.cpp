@@ -7,22 +7,17 @@
 #include "shell/keyboard.h"
 #include "shell/prompts.h"
 #include "store/files/datafiles.h"
+#include "store/files/file_names.h"
 
 namespace {
 std::string Unfinished;
 
-// "golf.plr", "golf.plr and golf.gam", "golf.plr, golf.crs and golf.gam".
-std::string NameList(const SaveFailure* failures, int count, int code, bool (&named)[3]) {
-  std::string list;
-  int listed = 0, total = 0;
-  for (int i = 0; i < count; ++i) total += !named[i] && failures[i].Code == code;
-  for (int i = 0; i < count; ++i) {
-    if (named[i] || failures[i].Code != code) continue;
-    named[i] = true;
-    list += std::string(listed == 0 ? "" : listed + 1 == total ? " and " : ", ") + failures[i].File;
-    ++listed;
-  }
-  return list;
+// The files of failures, as a message names them.
+std::string Files(const SaveFailure* failures, int count) {
+  bool named[3] = {};
+  for (int i = 0; i < count; ++i)
+    for (int list = 0; list < 3; ++list) named[list] |= std::strcmp(failures[i].File, DataFileNames[list]) == 0;
+  return DataFileList(named);
 }
 
 // The room a save needs, as a user reads it: "2.1 MB", "96 kB".
@@ -33,34 +28,21 @@ std::string Room(std::uint64_t bytes) {
 }
 }  // namespace
 
+// A save stops at its first failure: the files not saved share its reason.
 std::string NotSavedText(const SaveReport& report, bool lines) {
-  const char* separator = lines ? "\n" : "; ";
-  std::string text;
-  bool named[3] = {};
-  for (int i = 0; i < report.Count; ++i) {
-    if (named[i]) continue;
-    const int code = report.Failed[i].Code;
-    if (!text.empty()) text += separator;
-    text += NameList(report.Failed, report.Count, code, named) +
-            (lines ? " not saved: " : " not saved (") + std::strerror(code) + (lines ? "" : ")");
-  }
+  const char* reason = std::strerror(report.Failed[0].Code);
+  std::string text = Files(report.Failed, report.Count) +
+                     (lines ? " not saved: " + std::string(reason) : " not saved (" + std::string(reason) + ")");
   if (report.BytesNeeded > 0)
-    text += separator + std::string(lines ? "The" : "the") + " save needs " + Room(report.BytesNeeded) +
-            " of free disk space";
+    text += (lines ? "\nThe" : "; the") + (" save needs " + Room(report.BytesNeeded) + " of free disk space");
   return text;
 }
 
 std::string UnfinishedText(const SaveReport& report) {
   if (report.Unfinished == 0) return {};
-  bool named[3] = {};
-  std::string text = "parvanta: saved, but ";
-  for (int i = 0; i < report.Unfinished; ++i) {
-    if (named[i]) continue;
-    const int code = report.NotInPlace[i].Code;
-    text += (i == 0 ? "" : "; ") + NameList(report.NotInPlace, report.Unfinished, code, named) +
-            " could not be put in place (" + std::strerror(code) + ")";
-  }
-  return text + "; the next start finishes the save from the journal.";
+  return "parvanta: saved, but " + Files(report.NotInPlace, report.Unfinished) +
+         " could not be put in place (" + std::strerror(report.NotInPlace[0].Code) +
+         "); the next start finishes the save from the journal.";
 }
 
 const std::string& UnfinishedSaveNote() { return Unfinished; }

@@ -8,17 +8,16 @@
 
 // Saves every changed list in one save. True when everything is saved and
 // the program may end (the journal is then removed). Otherwise nothing was
-// replaced: the prompt window shows a line for each file not saved (its
-// name and the system's reason; files that failed alike share a line), the
-// room the save needs when a disk is full, then the two ways out, with a
-// beep; every record and the journal stay, so the next confirmed Quit saves
-// again.
+// replaced: the prompt window shows a line naming the files not saved and
+// the system's reason, the room the save needs when a disk is full, then
+// the two ways out, with a beep; every record and the journal stay, so the
+// next confirmed Quit saves again.
 bool SaveOnQuit();
 
-// What a save could not do: each file not saved and why (files that failed
-// alike share one), and the room it needs. lines: each a line of its own
-// ("golf.plr not saved: No space left on device"), else parts of one
-// sentence ("golf.plr not saved (No space left on device); the save ...").
+// What a save could not do: the files not saved and why, and the room it
+// needs. lines: each a line of its own ("golf.plr and golf.gam not saved: No
+// space left on device"), else parts of one sentence ("golf.plr not saved
+// (No space left on device); the save ...").
 std::string NotSavedText(const SaveReport& report, bool lines);
 
 // After a save that was made but could not put every file in place (the

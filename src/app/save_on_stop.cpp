@@ -28,16 +28,6 @@ const char* Afterwards() {
                        : "with no journal kept, the changes are lost.";
 }
 
-// "golf.plr", "golf.plr and golf.gam", "golf.plr, golf.crs and golf.gam".
-std::string NameList(const bool (&files)[3]) {
-  const char* names[3];
-  int count = 0;
-  for (int i = 0; i < 3; ++i)
-    if (files[i]) names[count++] = DataFileNames[i];
-  std::string list;
-  for (int i = 0; i < count; ++i) list += std::string(i == 0 ? "" : i + 1 == count ? " and " : ", ") + names[i];
-  return list;
-}
 }  // namespace
 
 std::string SaveOnStop(StopKind kind) {
@@ -49,7 +39,7 @@ std::string SaveOnStop(StopKind kind) {
   if (!SaveDataFiles(report))
     // Nothing was replaced; the journal still holds every change.
     return line + "; " + NotSavedText(report, false) + "; " + Afterwards();
-  line += "; " + NameList(changed) + " saved.";
+  line += "; " + DataFileList(changed) + " saved.";
   const std::string unfinished = UnfinishedText(report);
   return unfinished.empty() ? line : line + "\n" + unfinished;
 }

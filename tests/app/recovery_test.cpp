@@ -4,6 +4,7 @@
 // next start; Yes gives back the very lists, flags and windows, No sets the
 // journal aside, and one that does not match or cannot be read is set aside
 // unasked.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -253,6 +254,71 @@ TEST_F(RecoveryTest, EveryCrashStateOfASaveGivesTheSavedListsAtTheNextStart) {
       // The model reached both sides of the commit.
       EXPECT_GT(committed, 0);
       EXPECT_GT(offered, 0);
+    }
+}
+
+int KillAt = 0;
+
+// The process killed at each call of the file layer in turn while it saves
+// (a Quit, a hang-up, a Quit after taking the changes back; golf.plr of one
+// name or two): the next start offers the journal or finishes the save, and
+// either way, after Y where it asks, has the lists the save saved.
+TEST_F(RecoveryTest, AKillAtAnyCallOfASaveGivesTheSavedListsAtTheNextStart) {
+  enum class Ending { Quit, Hangup, QuitAfterTakingBack };
+  static Ending Chosen;
+  static bool TwoNames;
+  static RecoveryTest* Test;
+  Test = this;
+  auto club = [] {
+    Test->FreshFiles();
+    if (TwoNames) link("golf.plr", "club.plr");
+  };
+  auto typeAndSave = [club](bool killed) {
+    club();
+    Test->Run(Session);
+    if (Chosen == Ending::QuitAfterTakingBack) {
+      Abandon();
+      Test->Run("y");
+    }
+    ResetFileFaults();
+    if (killed)
+      SetFileCallHook([](FileOp, int call) {
+        if (call == KillAt) raise(SIGKILL);
+      });
+    if (Chosen == Ending::Hangup) SaveOnStop(StopKind::Hangup);
+    else SaveOnQuit();
+  };
+  for (Ending ending : {Ending::Quit, Ending::Hangup, Ending::QuitAfterTakingBack})
+    for (bool twoNames : {false, true}) {
+      Chosen = ending;
+      TwoNames = twoNames;
+      SCOPED_TRACE(std::to_string(static_cast<int>(ending)) + (twoNames ? " two names" : " one name"));
+      typeAndSave(false);
+      const Bytes saved[] = {ReadBytes("golf.plr"), ReadBytes("golf.crs"), ReadBytes("golf.gam")};
+      int offered = 0, finished = 0;
+      for (KillAt = 1;; ++KillAt) {
+        SCOPED_TRACE("killed at call " + std::to_string(KillAt));
+        ChildResult child = RunInChild([&] { typeAndSave(true); });
+        JournalContents left;
+        const bool journalLeft = Exists("golf.jnl");
+        const Bytes journal = ReadBytes("golf.jnl");
+        ParseJournal(journal.data(), journal.size(), left);
+        finished += left.Committed;
+        Run("y");
+        EXPECT_FALSE(PromptShows("not taken back")) << PromptRow(1);
+        const bool asked = PromptShows("Take them back (Y/N)?");
+        offered += asked;
+        EXPECT_EQ(asked, journalLeft && !left.Committed);
+        EXPECT_EQ(PlayerListImage(), saved[0]);
+        EXPECT_EQ(CourseListImage(), saved[1]);
+        EXPECT_EQ(GameListImage(), saved[2]);
+        Abandon();
+        if (child.ExitCode == 0) break;
+        ASSERT_EQ(child.ExitCode, -1) << child.Output;
+        if (KillAt > 100) FAIL() << "the save never ends";
+      }
+      EXPECT_GT(offered, 0);
+      EXPECT_GT(finished, 0);
     }
 }
 

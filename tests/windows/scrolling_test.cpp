@@ -26,7 +26,7 @@ class ScrollingTest : public ConsoleTest {
   }
   static void AddPlayers(int n) {
     for (int i = 1; i <= n; ++i) {
-      char last[8];
+      char last[16];
       std::snprintf(last, sizeof last, "P%02d", i);
       AddTestPlayer("", last);
     }

@@ -36,8 +36,11 @@ void ReadJournal(int fd, FoundJournal& found) {
 }
 
 // The journal of the current directory: golf.jnl beside the data files, else
-// the one in the state folder. One that is not ours is named and passed by.
-FoundJournal FindJournal(LoadNote note) {
+// the one in the state folder. One that is not ours is named and passed by;
+// so is one that holds nothing (a save emptied it where its folder would not
+// let it go, and later changes went to the state folder), which is removed
+// as a start removes it.
+FoundJournal FindJournal(bool writes, LoadNote note) {
   FoundJournal found;
   for (const std::string& path : {std::string(JournalFileName), StateJournalPath()}) {
     int fd = -1;
@@ -45,10 +48,12 @@ FoundJournal FindJournal(LoadNote note) {
     const OwnFile own = OpenOwnFile(path, O_RDONLY, fd);
     if (own == OwnFile::Foreign) NoteForeign(note, path);
     if (own != OwnFile::Opened) continue;
+    if (!found.Path.empty() && writes) RemoveOwnFile(found.Path);
+    found = FoundJournal{};
     found.Path = path;
     ReadJournal(fd, found);
     ::close(fd);
-    return found;
+    if (found.Error != 0 || found.Contents.Committed || JournalHoldsChanges(found)) return found;
   }
   return found;
 }
@@ -105,7 +110,7 @@ bool OpenClubFolder(ClubUse use, LoadNote note, FoundJournal& waiting, StoreFail
     }
   }
   if (!OpenDataFiles(failure)) return false;
-  FoundJournal found = FindJournal(note);
+  FoundJournal found = FindJournal(writes, note);
   if (found.Error == 0 && found.Contents.Committed && !FinishSave(use, found, note, failure))
     return false;
   if (writes) RemoveStaleImages(note);

@@ -70,6 +70,8 @@ std::size_t Shortened(FileOp op, std::size_t size) {
 }
 }  // namespace
 
+int LayerError() { return errno != 0 ? errno : EIO; }
+
 void InjectFault(FileOp op, int call, int error, std::size_t shortBytes) {
   if (FaultCount < MaxFaults) Faults[FaultCount++] = {op, call, error, shortBytes};
 }

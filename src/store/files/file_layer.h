@@ -64,6 +64,9 @@ int LayerUnlink(const char* path);
 // Gives the file at from the second name to (never replacing a file there).
 int LayerLink(const char* from, const char* to);
 
+// The system's error number after a call failed, EIO where it set none.
+int LayerError();
+
 // Injected faults. call counts the raw system calls of op from 1 since the
 // last ResetFileFaults, retries included.
 //   error > 0:    that call fails with errno = error (EINTR: retried once).

@@ -100,6 +100,22 @@ bool IsImageName(std::string_view entry, std::string_view base) {
   return entry.substr(5).find_first_not_of(Alphabet) == std::string_view::npos;
 }
 
+std::string PathIn(const std::string& folder, const std::string& name) {
+  return folder == "." ? name : folder + "/" + name;
+}
+
+std::string DataFileList(const bool (&files)[3]) {
+  std::string list;
+  int left = files[0] + files[1] + files[2];
+  for (int i = 0; i < 3; ++i) {
+    if (!files[i]) continue;
+    list += DataFileNames[i];
+    --left;
+    if (left > 0) list += left > 1 ? ", " : " and ";
+  }
+  return list;
+}
+
 std::string DirectoryOf(const std::string& path) {
   std::string::size_type slash = path.rfind('/');
   if (slash == std::string::npos) return ".";

@@ -71,6 +71,12 @@ std::string ImageName(const std::string& base, int attempt);
 // Whether a name in a folder is one that ImageName gives for base.
 bool IsImageName(std::string_view entry, std::string_view base);
 
+// name in folder: folder/name, or name alone in the current directory.
+std::string PathIn(const std::string& folder, const std::string& name);
+// "golf.plr", "golf.plr and golf.gam", "golf.plr, golf.crs and golf.gam":
+// the data files marked, as a message names them.
+std::string DataFileList(const bool (&files)[3]);
+
 // "." for a bare name, "/" for one at the root, else what precedes the
 // last slash; and what follows it.
 std::string DirectoryOf(const std::string& path);

@@ -24,8 +24,6 @@ bool MadeForSave = false;  // made by a save, holding no change of the run
 std::string SetAside;      // what a give-up set aside, for a full save to remove
 JournalNote Note = nullptr;
 
-int Errno() { return errno != 0 ? errno : EIO; }
-
 // The folder refuses a new file, or the name is taken by another's file.
 bool PlaceRefused(int error) {
   return error == EACCES || error == EPERM || error == EROFS || error == EEXIST;
@@ -52,7 +50,7 @@ bool MakeFile(int& error) {
   std::string path;
   const int fd = CreateJournalFile(path);
   if (fd < 0) {
-    error = Errno();
+    error = LayerError();
     return false;
   }
   std::uint8_t bytes[16 * 1024];
@@ -70,7 +68,7 @@ bool MakeFile(int& error) {
     if (got > 0) length += static_cast<std::uint64_t>(got);
   }
   if (!whole) {
-    error = Errno();
+    error = LayerError();
     LayerClose(fd);
     LayerUnlink(path.c_str());
     return false;
@@ -105,7 +103,7 @@ bool Append(const std::uint8_t* bytes, std::size_t size, int& error, bool& writt
   written = LayerWriteAllAt(Fd, bytes, size, static_cast<off_t>(Length));
   // A failed sync is never retried: the kernel may have dropped the pages.
   if (!written || LayerFsync(Fd) != 0 || (!NameSynced && LayerSyncFolderOf(Path, Fd) != 0)) {
-    error = Errno();
+    error = LayerError();
     return false;
   }
   Length += size;
@@ -142,14 +140,14 @@ void BeginJournal(const JournalHeaderRec& loaded, bool keep) {
 
 int JournalPlaceError() {
   if (::faccessat(AT_FDCWD, ".", W_OK | X_OK, AT_EACCESS) == 0) return 0;
-  const int beside = Errno();
+  const int beside = LayerError();
   std::string folder = StateFolder();
   if (folder.empty()) return beside;
   // The nearest folder on the way that is there must take the rest.
   struct stat info {};
   while (::stat(folder.c_str(), &info) != 0 && errno == ENOENT && folder != "/")
     folder = DirectoryOf(folder);
-  return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : Errno();
+  return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : LayerError();
 }
 
 bool ContinueJournal(const std::string& path, const JournalHeaderRec& loaded,
@@ -160,7 +158,7 @@ bool ContinueJournal(const std::string& path, const JournalHeaderRec& loaded,
   if (OpenOwnFile(path, O_RDWR, fd) != OwnFile::Opened || ::fstat(fd, &info) != 0 ||
       (static_cast<std::uint64_t>(info.st_size) != wholeBytes &&
        (LayerTruncate(fd, static_cast<off_t>(wholeBytes)) != 0 || LayerFsync(fd) != 0))) {
-    error = fd < 0 ? EACCES : Errno();
+    error = fd < 0 ? EACCES : LayerError();
     if (fd >= 0) LayerClose(fd);
     return false;
   }
@@ -256,7 +254,7 @@ std::string SetJournalAside(const std::string& path, int& error) {
       return aside;
     }
     if (errno != EEXIST) {
-      error = Errno();
+      error = LayerError();
       return {};
     }
   }

@@ -14,11 +14,8 @@
 #include "store/files/own_file.h"
 
 namespace {
-int Errno() { return errno != 0 ? errno : EIO; }
-
 std::string ImagePath(const CommittedFileRec& file, const std::string& dataPath) {
-  const std::string folder = ImageFolder(file.Place, dataPath);
-  return folder == "." ? file.Image : folder + "/" + file.Image;
+  return PathIn(ImageFolder(file.Place, dataPath), file.Image);
 }
 
 // The image of a committed file, opened when it is ours and holds what the
@@ -34,6 +31,13 @@ int OpenCheckedImage(const CommittedFileRec& file, const std::string& path) {
   return fd;
 }
 
+// Whether the image is one of this club's saves: an image in the state
+// folder named for another club (the folder this one was copied from, whose
+// save it finishes too) is read, but left there for that club.
+bool ClubsOwnImage(const CommittedFileRec& file, int list, const std::string& dataPath) {
+  return IsImageName(file.Image, ImageBase(file.Place, list, dataPath));
+}
+
 // Whether the file held is already as the commit has it.
 bool AlreadySaved(const HeldFile& held, const CommittedFileRec& file) {
   FileTieRec now;
@@ -43,22 +47,17 @@ bool AlreadySaved(const HeldFile& held, const CommittedFileRec& file) {
 
 // Puts the image in place: renamed over the file where the save would have
 // (and can), else copied into it. 0, or the system's error number.
-int PutInPlace(const CommittedFileRec& file, HeldFile& held, const std::string& image, int fd) {
+int PutInPlace(const CommittedFileRec& file, HeldFile& held, const std::string& image, int fd,
+               bool own) {
   if (file.How == 'R' || held.Fd < 0) {
     if (LayerRename(image.c_str(), held.Path.c_str()) == 0)
-      return LayerSyncFolderOf(held.Path, fd) == 0 ? 0 : Errno();
+      return LayerSyncFolderOf(held.Path, fd) == 0 ? 0 : LayerError();
     if (held.Fd < 0 || (errno != EACCES && errno != EPERM && errno != EBUSY && errno != EXDEV))
-      return Errno();
+      return LayerError();
   }
-  if (!CopyInPlace(fd, held.Fd, file.Tie.Size)) return Errno();
-  RemoveOwnFile(image);
+  if (!CopyInPlace(fd, held.Fd, file.Tie.Size)) return LayerError();
+  if (own) RemoveOwnFile(image);
   return 0;
-}
-
-std::string NameList(const char* const* names, int count) {
-  std::string list;
-  for (int i = 0; i < count; ++i) list += std::string(i == 0 ? "" : i + 1 == count ? " and " : ", ") + names[i];
-  return list;
 }
 
 // Each entry of folder that is an image of base, removed when it is ours.
@@ -68,7 +67,7 @@ void RemoveImagesIn(const std::string& folder, const std::string* bases, int cou
   while (const dirent* entry = ::readdir(dir))
     for (int i = 0; i < count; ++i)
       if (IsImageName(entry->d_name, bases[i])) {
-        const std::string path = folder == "." ? entry->d_name : folder + "/" + entry->d_name;
+        const std::string path = PathIn(folder, entry->d_name);
         if (RemoveOwnFile(path) == OwnFile::Foreign) NoteForeign(note, path);
       }
   ::closedir(dir);
@@ -76,16 +75,16 @@ void RemoveImagesIn(const std::string& folder, const std::string* bases, int cou
 }  // namespace
 
 Finished FinishCommittedSave(const SaveCommitRec& commit, LoadNote note, StoreFailure& failure) {
-  const char* saved[3];
-  int count = 0;
+  bool saved[3] = {};
   Finished result = Finished::Done;
   for (int list = 0; list < 3; ++list) {
     const CommittedFileRec& file = commit.Files[list];
     HeldFile& held = HeldDataFile(list);
     if (file.How == 0) continue;
     const std::string image = ImagePath(file, held.Path);
+    const bool own = ClubsOwnImage(file, list, held.Path);
     if (AlreadySaved(held, file)) {
-      RemoveOwnFile(image);  // a copy in place that got as far as its sync
+      if (own) RemoveOwnFile(image);  // a copy in place that got as far as its sync
       continue;
     }
     const int fd = OpenCheckedImage(file, image);
@@ -93,15 +92,15 @@ Finished FinishCommittedSave(const SaveCommitRec& commit, LoadNote note, StoreFa
       result = Finished::Lost;
       continue;
     }
-    const int error = PutInPlace(file, held, image, fd);
+    const int error = PutInPlace(file, held, image, fd, own);
     ::close(fd);
     if (error != 0) {
       SetStoreFailure(failure, error, "finish the save of", held.Path);
       return Finished::Stopped;
     }
-    saved[count++] = DataFileNames[list];
+    saved[list] = true;
   }
-  if (count > 0) note("  Finished the interrupted save of " + NameList(saved, count));
+  if (saved[0] || saved[1] || saved[2]) note("  Finished the interrupted save of " + DataFileList(saved));
   return result;
 }
 

@@ -20,8 +20,6 @@
 namespace {
 constexpr int MaxTries = 64;
 
-int Errno() { return errno != 0 ? errno : EIO; }
-
 // The folder refuses a new file or a rename there, though the file itself
 // may still be writable.
 // (A read-only file system is no reason to write in place.)
@@ -60,7 +58,7 @@ bool CreateAt(Image& image, ImagePlace place) {
   const std::string base = ImageBase(place, image.List, image.Held->Path);
   for (int attempt = 0; attempt < MaxTries; ++attempt) {
     image.Name = ImageName(base, attempt);
-    image.Path = folder == "." ? image.Name : folder + "/" + image.Name;
+    image.Path = PathIn(folder, image.Name);
     image.Fd = CreateOwnFile(image.Path);
     if (image.Fd >= 0) {
       image.Place = place;
@@ -108,7 +106,7 @@ int PlaceImage(Image& image, bool journalled) {
       }
       Abandon(image);
     } else if (!Refused(errno) || image.NewFile) {
-      return Errno();
+      return LayerError();
     }
   }
   // Rewritten in place, from an image beside the journal or in the state
@@ -116,9 +114,9 @@ int PlaceImage(Image& image, bool journalled) {
   if (journalled) {
     const bool beside = JournalFolder() == ".";
     if (beside && CreateAt(image, ImagePlace::Club)) image.How = 'I';
-    else if (beside && !Refused(errno)) return Errno();
+    else if (beside && !Refused(errno)) return LayerError();
     else if (CreateAt(image, ImagePlace::State)) image.How = 'I';
-    else if (!Refused(errno) && errno != ENOENT) return Errno();
+    else if (!Refused(errno) && errno != ENOENT) return LayerError();
   }
   if (image.How == 0) image.How = 'D';
   return 0;
@@ -137,7 +135,7 @@ bool Unchangeable(int fd) {
 // place reserved. 0, or the system's error number.
 int Prepare(Image& image, bool journalled) {
   image.NewFile = image.Held->Fd < 0;
-  if (!image.NewFile && ::fstat(image.Held->Fd, &image.Old) != 0) return Errno();
+  if (!image.NewFile && ::fstat(image.Held->Fd, &image.Old) != 0) return LayerError();
   if (!image.NewFile && Unchangeable(image.Held->Fd)) return EPERM;
   if (int error = PlaceImage(image, journalled); error != 0) return error;
   const auto length = static_cast<off_t>(image.Source->Bytes);
@@ -145,11 +143,11 @@ int Prepare(Image& image, bool journalled) {
   // full disk refuses before the commit, not in the middle of the copy.
   if (image.How != 'R' && length > 0 && LayerAllocate(image.Held->Fd, length) != 0 &&
       !AllocationUnsupported(errno))
-    return Errno();
+    return LayerError();
   if (image.How == 'D') return 0;
   // A failed fsync is never retried: the kernel may have dropped the pages.
   if (!image.Source->Write(image.Fd, image.Tie.Size, image.Tie.Crc) || LayerFsync(image.Fd) != 0)
-    return Errno();
+    return LayerError();
   return 0;
 }
 
@@ -159,7 +157,7 @@ int Replace(Image& image) {
   if (image.How == 'D') {
     if (!image.Source->Write(held.Fd, image.Tie.Size, image.Tie.Crc) ||
         LayerTruncate(held.Fd, static_cast<off_t>(image.Tie.Size)) != 0 || LayerFsync(held.Fd) != 0)
-      return Errno();
+      return LayerError();
     return 0;
   }
   if (image.How == 'R') {
@@ -175,9 +173,9 @@ int Replace(Image& image) {
       return 0;
     }
     // The folder refuses the rename now: the image is copied in place.
-    if (!CannotReplace(errno) || held.Fd < 0) return Errno();
+    if (!CannotReplace(errno) || held.Fd < 0) return LayerError();
   }
-  if (!CopyInPlace(image.Fd, held.Fd, image.Tie.Size)) return Errno();
+  if (!CopyInPlace(image.Fd, held.Fd, image.Tie.Size)) return LayerError();
   Abandon(image);
   return 0;
 }
@@ -260,10 +258,15 @@ bool SaveLists(HeldFile* const (&held)[3], const ListImage (&images)[3], SaveRep
     ++count;
   }
   if (first == 0 && !SyncFolders(prepared, count, false, journalled))
-    first = Errno();
+    first = LayerError();
   if (first != 0) return NotSaved(prepared, count, errors, first, false, report);
+  // A commit says that a start can finish the save from its images: a file
+  // written straight over has none, so such a save commits nothing, and a
+  // crash in it leaves the journal to be offered or set aside, not removed.
+  bool committed = journalled;
+  for (int i = 0; i < count; ++i) committed = committed && prepared[i].How != 'D';
   bool mayStand = false;
-  if (journalled && !CommitSave(CommitOf(prepared, count), first, mayStand))
+  if (committed && !CommitSave(CommitOf(prepared, count), first, mayStand))
     return NotSaved(prepared, count, errors, first, mayStand, report);
 
   for (int i = 0; i < count; ++i)
@@ -271,7 +274,15 @@ bool SaveLists(HeldFile* const (&held)[3], const ListImage (&images)[3], SaveRep
       report.NotInPlace[report.Unfinished++] = {DataFileNames[prepared[i].List], error};
   if (!SyncFolders(prepared, count, true, false) && report.Unfinished == 0)
     for (int i = 0; i < count; ++i)
-      if (prepared[i].How == 'R') report.NotInPlace[report.Unfinished++] = {DataFileNames[prepared[i].List], Errno()};
+      if (prepared[i].How == 'R') report.NotInPlace[report.Unfinished++] = {DataFileNames[prepared[i].List], LayerError()};
+  // Without a commit no start can finish the save: it was not made, and the
+  // next one writes everything again.
+  if (!committed && report.Unfinished > 0) {
+    for (int i = 0; i < count; ++i) Abandon(prepared[i]);
+    for (int i = 0; i < report.Unfinished; ++i) report.Failed[report.Count++] = report.NotInPlace[i];
+    report.Unfinished = 0;
+    return false;
+  }
   for (int i = 0; i < count; ++i) {
     ties[prepared[i].List] = prepared[i].Tie;
     if (prepared[i].Fd >= 0) LayerClose(prepared[i].Fd);  // an image left for the next start

@@ -157,10 +157,11 @@ std::string ReportText(const SaveReport& report) {
   return ::testing::AssertionFailure() << "not saved:\n" << ReportText(report);
 }
 
-bool BecomeNobody() {
-  return setgroups(0, nullptr) == 0 && setresgid(NobodyId, NobodyId, NobodyId) == 0 &&
-         setresuid(NobodyId, NobodyId, NobodyId) == 0;
+bool BecomeUser(uid_t id) {
+  return setgroups(0, nullptr) == 0 && setresgid(id, id, id) == 0 && setresuid(id, id, id) == 0;
 }
+
+bool BecomeNobody() { return BecomeUser(NobodyId); }
 
 ChildResult RunInChild(const std::function<void()>& step) {
   int pipeFds[2];

@@ -54,6 +54,10 @@ struct ChildResult {
 // Drops root for the unprivileged user id 65534 (no groups); for a child.
 bool BecomeNobody();
 constexpr uid_t NobodyId = 65534;
+// A second unprivileged user of the machine, beside 65534.
+constexpr uid_t OtherUserId = 65533;
+// Drops root for user id (its own group, no others); for a child.
+bool BecomeUser(uid_t id);
 
 // Runs step in a forked child; a run-time error stop ends the child with its
 // code, returning from step ends it with 0.

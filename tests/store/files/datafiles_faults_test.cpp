@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,32 @@ TEST_F(SaveFaultsTest, ShortWritesAreCompletedOrReportedWithTheDiskFull) {
       ExpectRetrySavesAll();
     }
   }
+}
+
+// No folder takes a journal or an image (the club's folder refuses new
+// files, and there is no state folder): the files are written straight
+// over, and a write that fails there is a save not made, which the next one
+// makes whole.
+TEST_F(SaveFaultsTest, AFileWrittenStraightOverThatFailsIsNotSavedAndTheNextSaveWritesItWhole) {
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home != nullptr ? home : "";
+  unsetenv("HOME");
+  unsetenv("XDG_STATE_HOME");
+  WriteBlockBytes = 64;
+  Reload();
+  for (int call = 1; call <= 4; ++call) InjectFault(FileOp::Create, call, EACCES);  // journal, images
+  InjectFault(FileOp::Write, 2, EIO);  // golf.plr's second block
+  SaveReport report;
+  EXPECT_FALSE(SaveDataFiles(report));
+  EXPECT_EQ(ReportText(report), "golf.plr 5\n");
+  for (bool* flag : ChangedFlags) EXPECT_TRUE(*flag);
+  EXPECT_EQ(DirEntries(), ExpectedEntries());
+  ResetFileFaults();
+  for (int call = 1; call <= 4; ++call) InjectFault(FileOp::Create, call, EACCES);
+  EXPECT_TRUE(SavedAll());
+  EXPECT_TRUE(All(New));
+  EXPECT_EQ(DirEntries(), ExpectedEntries());
+  if (home != nullptr) setenv("HOME", savedHome.c_str(), 1);
 }
 
 TEST_F(SaveFaultsTest, InterruptedCallsAreRetried) {
