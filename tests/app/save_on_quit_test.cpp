@@ -118,8 +118,8 @@ TEST_F(SaveOnQuitTest, ASaveLeftUnfinishedEndsTheSessionAndTheNextStartFinishesI
   AddTestGame("Ann", "Lee", "Oak", 5, 3, 1990, 85, 13.5);
   GamesChanged = true;
   const Bytes games = GameListImage();
-  // The journal's header, the image, the commit, then the copy into golf.gam.
-  InjectFault(FileOp::Write, 4, EIO);
+  // The image, the journal's header and the commit, then the copy into golf.gam.
+  InjectFault(FileOp::Write, 3, EIO);
   Quit();
   EXPECT_TRUE(QuitRequested);
   EXPECT_EQ(UnfinishedSaveNote(),

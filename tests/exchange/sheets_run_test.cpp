@@ -227,14 +227,8 @@ TEST_F(SheetsRunTest, EveryCrashStateOfAReplacementHoldsTheFilesAsTheyWereOnceAL
     const bool isOld = lists[0] == old[0] && lists[1] == old[1] && lists[2] == old[2];
     const bool isNew = lists[0] == replaced[0] && lists[1] == replaced[1] && lists[2] == replaced[2];
     EXPECT_TRUE(isOld || isNew);
-    // The journal the save makes has its header written unsynced and then
-    // the commit appended and synced: a crash that keeps the commit's write
-    // and loses the header's leaves a journal that cannot be read, which a
-    // start takes as one that may hold changes. No list is replaced then.
-    if (!waiting.Path.empty()) {
-      EXPECT_TRUE(isOld);
-      EXPECT_EQ(waiting.Read, JournalRead::Damaged);
-    }
+    // A replacement confirms no change of its own: nothing is offered.
+    EXPECT_TRUE(waiting.Path.empty());
     olds += isOld;
     news += isNew;
     if (isNew) {

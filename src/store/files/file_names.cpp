@@ -54,7 +54,12 @@ std::string ClubStem() {
   for (const char* c = here; *c != '\0'; ++c) {
     const auto byte = static_cast<unsigned char>(*c);
     hash = (hash ^ byte) * 1099511628211u;
-    stem += KeptAsItIs(byte) ? std::string(1, *c) : "%" + Hex(byte, 2);
+    if (KeptAsItIs(byte)) {
+      stem += *c;
+    } else {
+      stem += '%';
+      stem += Hex(byte, 2);
+    }
   }
   if (stem.size() > LongestStem) stem = Hex(hash, 16) + stem.substr(stem.size() - (LongestStem - 16));
   return stem;

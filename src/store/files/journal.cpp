@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "store/files/file_layer.h"
 #include "store/files/file_names.h"
@@ -20,6 +21,7 @@ int Fd = -1;  // the journal on disk; -1 until the first change
 std::string Path;
 std::uint64_t Length = 0;  // its header and whole records
 bool NameSynced = false;   // its name is durable in its folder
+bool HeaderPending = false;  // made, and the header goes with the first record
 bool MadeForSave = false;  // made by a save, holding no change of the run
 std::string SetAside;      // what a give-up set aside, for a full save to remove
 JournalNote Note = nullptr;
@@ -44,8 +46,10 @@ int CreateJournalFile(std::string& path) {
   return CreateOwnFile(path);
 }
 
-// A new journal file holding what the one on disk holds (Fd), or only the
-// header when there is none. Its name is not synced yet.
+// A new journal file holding what the one on disk holds (Fd), or nothing
+// yet when there is none: its header goes in with the first record, in one
+// write, so that no crash leaves a record without the header it needs. Its
+// name is not synced yet.
 bool MakeFile(int& error) {
   std::string path;
   const int fd = CreateJournalFile(path);
@@ -56,11 +60,6 @@ bool MakeFile(int& error) {
   std::uint8_t bytes[16 * 1024];
   std::uint64_t length = 0;
   bool whole = true;
-  if (Fd < 0) {
-    EncodeJournalHeader(Loaded, bytes);
-    whole = LayerWriteAllAt(fd, bytes, JournalHeaderBytes, 0);
-    length = JournalHeaderBytes;
-  }
   while (whole && Fd >= 0 && length < Length) {
     const ssize_t got = ::pread(Fd, bytes, sizeof bytes, static_cast<off_t>(length));
     whole = got > 0 && LayerWriteAllAt(fd, bytes, static_cast<std::size_t>(got),
@@ -73,6 +72,7 @@ bool MakeFile(int& error) {
     LayerUnlink(path.c_str());
     return false;
   }
+  HeaderPending = Fd < 0;
   if (Fd >= 0) LayerClose(Fd);
   Fd = fd;
   Path = path;
@@ -97,16 +97,25 @@ bool StillThere(int& error) {
   return true;
 }
 
-// Writes size bytes at the end and syncs them (and, the first time, the
-// file's name into its folder).
-bool Append(const std::uint8_t* bytes, std::size_t size, int& error, bool& written) {
-  written = LayerWriteAllAt(Fd, bytes, size, static_cast<off_t>(Length));
+// Writes a record of size bytes at the end (with the header before it in a
+// journal just made) and syncs it (and, the first time, the file's name into
+// its folder).
+bool Append(const std::uint8_t* record, std::size_t size, int& error, bool& written) {
+  std::uint8_t bytes[JournalHeaderBytes + JournalLongestRecord];
+  std::size_t head = 0;
+  if (HeaderPending) {
+    EncodeJournalHeader(Loaded, bytes);
+    head = JournalHeaderBytes;
+  }
+  std::memcpy(bytes + head, record, size);
+  written = LayerWriteAllAt(Fd, bytes, head + size, static_cast<off_t>(Length));
   // A failed sync is never retried: the kernel may have dropped the pages.
   if (!written || LayerFsync(Fd) != 0 || (!NameSynced && LayerSyncFolderOf(Path, Fd) != 0)) {
     error = LayerError();
     return false;
   }
-  Length += size;
+  Length += head + size;
+  HeaderPending = false;
   NameSynced = true;
   return true;
 }
@@ -239,7 +248,7 @@ void CloseJournal() {
   Fd = -1;
   Path.clear();
   Length = 0;
-  Begun = GivenUp = NameSynced = MadeForSave = false;
+  Begun = GivenUp = NameSynced = MadeForSave = HeaderPending = false;
   SetAside.clear();
   Loaded = JournalHeaderRec{};
 }

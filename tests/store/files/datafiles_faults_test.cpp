@@ -199,9 +199,9 @@ TEST_F(SaveFaultsTest, EveryCallOfAnInPlaceRewriteFailingLosesNothing) {
   // A write into the file itself failing, after the commit: the save stands
   // and the next start copies the image in.
   Reload();
-  // The journal's header, the three images a block of 64 bytes at a time,
-  // the commit; then golf.plr's copy.
-  const int committed = 1 + 11 + 1;
+  // The three images a block of 64 bytes at a time, the journal's header
+  // with the commit; then golf.plr's copy.
+  const int committed = 11 + 1;
   InjectFault(FileOp::Write, committed + 1, EIO);
   SaveReport report;
   EXPECT_TRUE(SaveDataFiles(report));

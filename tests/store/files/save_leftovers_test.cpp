@@ -114,8 +114,8 @@ TEST_F(SaveLeftoversTest, AStartFinishesACommittedSaveByRenameOrInPlace) {
   ASSERT_EQ(link("golf.gam", "games.bak2"), 0);
   unlink("games.bak");
   for (int i = 0; i < 3; ++i) WriteBytes(Names[i], Old[i]);
-  // The journal's header, the three images, the commit, then the copy.
-  SaveLeftUnfinished(FileOp::Write, 6, EIO);
+  // The three images, the journal's header with the commit, then the copy.
+  SaveLeftUnfinished(FileOp::Write, 5, EIO);
   EXPECT_NE(ReadBytes("games.bak2"), New[2]);
   ASSERT_TRUE(Start(ClubUse::Import));
   EXPECT_EQ(ReadBytes("games.bak2"), New[2]);
