@@ -146,6 +146,8 @@ int LayerFsync(int fd) {
   return result;
 }
 
+void LayerStartWriteback(int fd) { ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); }
+
 int LayerClose(int fd) {
   // close is not retried on EINTR: on Linux the descriptor is gone already.
   const Fault* fault = NextCall(FileOp::Close);

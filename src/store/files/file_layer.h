@@ -42,6 +42,9 @@ ssize_t LayerRead(int fd, void* buffer, std::size_t size);
 bool LayerWriteAllAt(int fd, const void* buffer, std::size_t size, off_t offset,
                      std::size_t* written = nullptr);
 int LayerFsync(int fd);
+// Starts writing fd's data to the disk without waiting for it, so that the
+// syncs of several files that follow overlap; it makes nothing durable.
+void LayerStartWriteback(int fd);
 int LayerClose(int fd);
 int LayerRename(const char* from, const char* to);
 // Gives from the name to only where no file holds it (EEXIST otherwise):

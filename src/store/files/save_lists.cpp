@@ -131,8 +131,9 @@ bool Unchangeable(int fd) {
   return ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
 }
 
-// Prepares one list: its image whole on disk, or the room to write it in
-// place reserved. 0, or the system's error number.
+// Prepares one list: its image written (synced by the caller with the
+// others), or the room to write it in place reserved. 0, or the system's
+// error number.
 int Prepare(Image& image, bool journalled) {
   image.NewFile = image.Held->Fd < 0;
   if (!image.NewFile && ::fstat(image.Held->Fd, &image.Old) != 0) return LayerError();
@@ -145,9 +146,9 @@ int Prepare(Image& image, bool journalled) {
       !AllocationUnsupported(errno))
     return LayerError();
   if (image.How == 'D') return 0;
-  // A failed fsync is never retried: the kernel may have dropped the pages.
-  if (!image.Source->Write(image.Fd, image.Tie.Size, image.Tie.Crc) || LayerFsync(image.Fd) != 0)
-    return LayerError();
+  if (!image.Source->Write(image.Fd, image.Tie.Size, image.Tie.Crc)) return LayerError();
+  // Synced once every image is written: the disk writes them side by side.
+  LayerStartWriteback(image.Fd);
   return 0;
 }
 
@@ -257,6 +258,9 @@ bool SaveLists(HeldFile* const (&held)[3], const ListImage (&images)[3], SaveRep
     if (first == 0) first = errors[count];
     ++count;
   }
+  // A failed fsync is never retried: the kernel may have dropped the pages.
+  for (int i = 0; i < count && first == 0; ++i)
+    if (prepared[i].Fd >= 0 && LayerFsync(prepared[i].Fd) != 0) first = errors[i] = LayerError();
   if (first == 0 && !SyncFolders(prepared, count, false, journalled))
     first = LayerError();
   if (first != 0) return NotSaved(prepared, count, errors, first, false, report);
