@@ -1,22 +1,18 @@
 // Offering a journal found at start, and starting this run's journal.
 #include "app/recovery.h"
 
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/replay.h"
 #include "shell/console/console.h"
-#include "shell/console/stop.h"
 #include "shell/keyboard.h"
 #include "shell/prompts.h"
 #include "store/files/datafiles.h"
 #include "store/files/journal.h"
 #include "store/files/read_only.h"
-#include "store/lists/lists.h"
-#include "windows/scrolling.h"
 
 namespace {
 constexpr std::size_t LineWidth = 76;  // as WriteMessageLine writes a line

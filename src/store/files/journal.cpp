@@ -26,16 +26,11 @@ bool MadeForSave = false;  // made by a save, holding no change of the run
 std::string SetAside;      // what a give-up set aside, for a full save to remove
 JournalNote Note = nullptr;
 
-// The folder refuses a new file, or the name is taken by another's file.
-bool PlaceRefused(int error) {
-  return error == EACCES || error == EPERM || error == EROFS || error == EEXIST;
-}
-
 // Makes an empty journal: beside the data files, else in the state folder.
 int CreateJournalFile(std::string& path) {
   path = JournalFileName;
   int fd = CreateOwnFile(path);
-  if (fd >= 0 || !PlaceRefused(errno)) return fd;
+  if (fd >= 0 || !NoJournalPlace(errno)) return fd;
   const int beside = errno;
   path = StateJournalPath();
   if (path.empty()) {
@@ -139,6 +134,10 @@ void GiveUp(int error) {
   if (Note != nullptr) Note(JournalEvent::GivenUp, error);
 }
 }  // namespace
+
+bool NoJournalPlace(int error) {
+  return error == EACCES || error == EPERM || error == EROFS || error == EEXIST || error == ENOENT;
+}
 
 void BeginJournal(const JournalHeaderRec& loaded, bool keep) {
   CloseJournal();

@@ -49,6 +49,11 @@ enum class JournalEvent {
 using JournalNote = void (*)(JournalEvent event, int error);
 void SetJournalNote(JournalNote note);
 
+// Whether error, from making a journal, says that no folder takes one (a
+// folder that refuses new files, a name taken by another's file), rather
+// than that the disk fails.
+bool NoJournalPlace(int error);
+
 // A save's side of the journal. ReadyJournalForSave makes sure a journal is
 // on disk to commit to (a run given up, or an import, makes one with its
 // header), not yet synced into its folder: the save syncs JournalFolder with

@@ -28,10 +28,6 @@ bool Refused(int error) { return error == EACCES || error == EPERM; }
 // mount) while the file itself may still be rewritten.
 bool CannotReplace(int error) { return Refused(error) || error == EBUSY || error == EXDEV; }
 bool NoSpace(int error) { return error == ENOSPC || error == EDQUOT; }
-// No folder would take a journal: it is not the disk that fails.
-bool NoPlace(int error) {
-  return error == EACCES || error == EPERM || error == EROFS || error == EEXIST || error == ENOENT;
-}
 
 // One changed list in the save.
 struct Image {
@@ -241,7 +237,7 @@ bool SaveLists(HeldFile* const (&held)[3], const ListImage (&images)[3], SaveRep
   // without (each old or new); a journal that cannot be written stops it.
   int journalError = 0;
   const bool journalled = ReadyJournalForSave(journalError);
-  if (!journalled && !NoPlace(journalError)) first = journalError;
+  if (!journalled && !NoJournalPlace(journalError)) first = journalError;
   // Once one image fails the rest are not tried: nothing is replaced.
   for (int list = 0; list < 3; ++list) {
     if (!images[list].Changed) continue;
