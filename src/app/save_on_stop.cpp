@@ -1,8 +1,6 @@
 // Saving at a hang-up or terminate, and the line that tells the user.
 #include "app/save_on_stop.h"
 
-#include <cstring>
-
 #include "app/save_on_quit.h"
 #include "store/files/datafiles.h"
 #include "store/files/file_names.h"
@@ -27,7 +25,6 @@ const char* Afterwards() {
   return JournalKept() ? "the changes will be offered at the next start."
                        : "with no journal kept, the changes are lost.";
 }
-
 }  // namespace
 
 std::string SaveOnStop(StopKind kind) {

@@ -8,7 +8,6 @@
 #include <cerrno>
 
 #include "store/files/club_lock.h"
-#include "store/files/file_names.h"
 #include "store/files/file_layer.h"
 #include "store/files/link_target.h"
 #include "store/files/read_only.h"
@@ -34,10 +33,6 @@ bool ReadableAlone(const std::string& path, int error) {
   return true;
 }
 
-void OpenDirectory(HeldFile& file) {
-  if (file.DirFd < 0)
-    file.DirFd = ::open(DirectoryOf(file.Path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
 }  // namespace
 
 bool OpenExisting(HeldFile& file, StoreFailure& failure) {
@@ -54,7 +49,6 @@ bool OpenExisting(HeldFile& file, StoreFailure& failure) {
   } else if (errno != ENOENT) {
     return SetStoreFailure(failure, errno, "open", file.Path);
   } else {
-    OpenDirectory(file);
     return true;  // missing
   }
   // Through the name, so that the kernel follows its links by its own rules
@@ -63,10 +57,7 @@ bool OpenExisting(HeldFile& file, StoreFailure& failure) {
   const int access = ReadOnlyView ? O_RDONLY : O_RDWR;
   int fd = LayerOpen(file.Name, access | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    if (errno == ENOENT) {
-      OpenDirectory(file);
-      return true;
-    }
+    if (errno == ENOENT) return true;
     int error = errno != 0 ? errno : EIO;
     SetStoreFailure(failure, error, "open", file.Path);
     failure.ViewableReadOnly = !ReadOnlyView && ReadableAlone(file.Path, error);
@@ -89,7 +80,6 @@ bool OpenExisting(HeldFile& file, StoreFailure& failure) {
   int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   file.Fd = fd;
-  OpenDirectory(file);
   return true;
 }
 
@@ -111,7 +101,6 @@ bool CreateMissing(HeldFile& file, StoreFailure& failure) {
 void ReleaseHeld(HeldFile& file) {
   // Nothing was written through these since they were last synced.
   if (file.Fd >= 0) ::close(file.Fd);
-  if (file.DirFd >= 0) ::close(file.DirFd);
-  file.Fd = file.DirFd = -1;
+  file.Fd = -1;
   file.Path.clear();
 }

@@ -1,9 +1,8 @@
 // One data file as the program holds it from loading to the end of the run:
-// the file actually used (a link followed to its target), a descriptor open
-// for reading and writing (an in-place rewrite goes through it; for reading
-// only in a read-only view, read_only.h), and its
-// directory's descriptor (a rename there is synced through it, so syncing
-// needs no read permission later).
+// the file actually used (a link followed to its target) and a descriptor
+// open for reading and writing (a copy in place goes through it, and it
+// carries the file's lock once a save renamed a new file in; for reading
+// only in a read-only view, read_only.h).
 #pragma once
 
 #include <string>
@@ -14,11 +13,12 @@ struct HeldFile {
   const char* Name = nullptr;  // as the user knows it: "golf.plr"
   std::string Path;            // the file actually used; empty until opened
   int Fd = -1;                 // -1 while the file does not exist
-  int DirFd = -1;              // Path's directory; -1 when it cannot be read
 };
 
-// Follows Name's links and opens the regular file at their end, if there is
-// one (Fd stays -1 when it is missing). A directory, FIFO, device or socket
+// Opens the regular file Name leads to, if there is one (Fd stays -1 when
+// it is missing), following links as the kernel does and, in a shared
+// sticky folder, only links the kernel's protection would follow
+// (link_target.h). A directory, FIFO, device or socket
 // in its place, or a failed open, is a failure (noting whether the file could
 // have been opened for reading). Nothing is created, nothing changed, and
 // opening never waits.
