@@ -30,8 +30,6 @@ std::string InFolder() {
   return ShownFolder.empty() ? "" : " in " + ShownText(ShownFolder, ShownPathLength);
 }
 
-void SayLine(const std::string& text) { std::fprintf(stderr, "parvanta: %s\n", text.c_str()); }
-
 // What opening the club's folder says (a save finished, a file of someone
 // else's left alone).
 void SayNote(std::string_view message) {
@@ -71,9 +69,6 @@ bool WriteOut(const std::string& text) {
 
 std::string Counted(int count, const char* singular, const char* plural) {
   return std::to_string(count) + " " + (count == 1 ? singular : plural);
-}
-std::string Counted(int count, ExchangeKind kind) {
-  return Counted(count, KindSingular(kind), KindWord(kind));
 }
 
 int Export(ExchangeKind kind, bool text, const std::string& today) {
@@ -160,6 +155,12 @@ bool ReadSheet(const std::string& path, const std::string& shown, std::string& t
   // Spreadsheets often begin a UTF-8 file with a byte order mark.
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   return true;
+}
+
+void SayLine(const std::string& text) { std::fprintf(stderr, "parvanta: %s\n", text.c_str()); }
+
+std::string Counted(int count, ExchangeKind kind) {
+  return Counted(count, KindSingular(kind), KindWord(kind));
 }
 
 bool OpenClubForChange(const char* change, const char* nothing) {

@@ -46,6 +46,12 @@ bool OpenClubToLook(const char* leftOut);
 // not. shown: the file's name in messages.
 bool ReadSheet(const std::string& path, const std::string& shown, std::string& text);
 
+// One line on standard error after "parvanta: ". text holds nothing raw
+// from outside (shown_text.h).
+void SayLine(const std::string& text);
+// "1 player", "3 games".
+std::string Counted(int count, ExchangeKind kind);
+
 // The steps of a mode that changes the lists, before the change: the lock,
 // the club's folder opened (club_folder.h) and the lists loaded, refused
 // while the journal of a session that did not end with a save waits, and

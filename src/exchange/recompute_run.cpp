@@ -5,7 +5,7 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
+#include <string>
 #include <new>
 #include <vector>
 
@@ -53,17 +53,17 @@ int RunRecompute() {
   try {
     if (!ReadyRecompute(changed)) return 1;
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "parvanta: not enough memory to recompute the handicaps\n"
-                 "parvanta: nothing changed\n");
+    SayLine("not enough memory to recompute the handicaps");
+    SayLine("nothing changed");
     return 1;
   }
-  const char* said = "parvanta: every handicap worked out again from each player's first game";
+  const std::string said = "every handicap worked out again from each player's first game";
   if (changed == 0) {
-    std::fprintf(stderr, "%s: no game changed, nothing written\n", said);
+    SayLine(said + ": no game changed, nothing written");
     return 0;
   }
   // Only the games changed; the other lists' flags are as the load left them.
   if (!SaveChange("nothing changed")) return 1;
-  std::fprintf(stderr, "%s: %d %s changed\n", said, changed, changed == 1 ? "game" : "games");
+  SayLine(said + ": " + Counted(changed, ExchangeKind::Games) + " changed");
   return 0;
 }

@@ -3,7 +3,6 @@
 // through shown_text.h.
 #include "exchange/sheets_run.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -21,12 +20,6 @@ namespace {
 constexpr ExchangeKind Kinds[] = {ExchangeKind::Players, ExchangeKind::Courses,
                                   ExchangeKind::Games};
 const std::int16_t* const Counts[] = {&PlayerCount, &CourseCount, &GameCount};
-
-void SayLine(const std::string& text) { std::fprintf(stderr, "parvanta: %s\n", text.c_str()); }
-
-std::string Counted(int count, ExchangeKind kind) {
-  return std::to_string(count) + " " + (count == 1 ? KindSingular(kind) : KindWord(kind));
-}
 
 // "a", "a and b", "a, b and c".
 std::string Listed(const std::vector<std::string>& items) {
