@@ -9,63 +9,28 @@
 // (so the finishing is reached), bit 2 asks for a copy in place instead of a
 // rename; with bit 0 clear the rest is the journal itself. Otherwise the
 // rest is the image.
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <string>
 #include <vector>
 
 #include "app/state.h"
+#include "fuzz_folder.h"
 #include "store/files/byte_fields.h"
 #include "store/files/club_folder.h"
 #include "store/files/journal_format.h"
 
 namespace {
-using Bytes = std::vector<std::uint8_t>;
+using fuzz_folder::Bytes;
+using fuzz_folder::ReadFile;
+using fuzz_folder::WriteFile;
 const Bytes Old(64, 'o');  // one game
-
-void WriteFile(const char* name, const std::uint8_t* data, std::size_t size) {
-  std::FILE* file = std::fopen(name, "wb");
-  if (file == nullptr) abort();
-  if (size != 0 && std::fwrite(data, 1, size, file) != size) abort();
-  if (std::fclose(file) != 0) abort();
-}
-
-Bytes ReadFile(const char* name) {
-  Bytes bytes;
-  std::FILE* file = std::fopen(name, "rb");
-  if (file == nullptr) abort();
-  int c;
-  while ((c = std::fgetc(file)) != EOF) bytes.push_back(static_cast<std::uint8_t>(c));
-  std::fclose(file);
-  return bytes;
-}
-
-std::string WorkDirectory;
-
-void RemoveWorkDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(WorkDirectory, ignored);
-}
-
-void EnterWorkDirectory() {
-  if (!WorkDirectory.empty()) return;
-  std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/parvanta-fuzz-XXXXXX"
-                                                      : "/tmp/parvanta-fuzz-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) abort();
-  // No file of the user's own state folder is ever looked at.
-  setenv("XDG_STATE_HOME", (pattern + "/state").c_str(), 1);
-  WorkDirectory = pattern;
-  std::atexit(RemoveWorkDirectory);
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  EnterWorkDirectory();
+  fuzz_folder::Enter();
   if (size == 0) return 0;
   InitState();
   for (const auto& entry : std::filesystem::directory_iterator("."))

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/state.h"
+#include "fuzz_folder.h"
 #include "store/files/datafiles.h"
 #include "store/lists/lists.h"
 #include "store/files/record_codec.h"
@@ -31,26 +32,9 @@ void SaveOrAbort() {
   SaveReport report;
   if (!SaveDataFiles(report)) abort();
 }
-using Bytes = std::vector<std::uint8_t>;
-
-void WriteFile(const char* name, const std::uint8_t* data, std::size_t size) {
-  std::FILE* file = std::fopen(name, "wb");
-  if (file == nullptr) abort();
-  if (size != 0 && std::fwrite(data, 1, size, file) != size) abort();
-  if (std::fclose(file) != 0) abort();
-}
-
-Bytes ReadFile(const char* name) {
-  Bytes bytes;
-  std::FILE* file = std::fopen(name, "rb");
-  if (file == nullptr) abort();
-  std::uint8_t buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-    bytes.insert(bytes.end(), buffer, buffer + got);
-  std::fclose(file);
-  return bytes;
-}
+using fuzz_folder::Bytes;
+using fuzz_folder::ReadFile;
+using fuzz_folder::WriteFile;
 
 template <typename Rec>
 Bytes ImageOfList(Rec& list, std::size_t size, void (*encode)(const Rec&, std::uint8_t*)) {
@@ -74,27 +58,10 @@ void CheckOrder(Rec& list, std::int16_t count, Before before, Same same) {
   if (seen != count) abort();
 }
 
-std::string WorkDirectory;
-
-void RemoveWorkDirectory() {
-  for (const char* name : {"golf.plr", "golf.crs", "golf.gam"})
-    unlink((WorkDirectory + "/" + name).c_str());
-  rmdir(WorkDirectory.c_str());
-}
-
-void EnterWorkDirectory() {
-  if (!WorkDirectory.empty()) return;
-  // A tmpfs keeps each save's fsyncs cheap.
-  std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/parvanta-fuzz-XXXXXX"
-                                                      : "/tmp/parvanta-fuzz-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) abort();
-  WorkDirectory = pattern;
-  std::atexit(RemoveWorkDirectory);
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  EnterWorkDirectory();
+  fuzz_folder::Enter();
   if (size < 2) return 0;
   std::size_t rest = size - 2;
   std::size_t playerBytes = std::min<std::size_t>(data[0], rest / PlayerRecordSize) * PlayerRecordSize;
